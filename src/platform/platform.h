@@ -1,0 +1,34 @@
+#pragma once
+
+namespace vt {
+
+class Clock;
+class MainQueue;
+class Files;
+class UserDefaults;
+class Processes;
+class FunctionLookup;
+class WorkQueue;
+
+// The services of the operating system the logic may reach, gathered for wiring. Each service
+// takes only the ones it needs through its constructor; this bundle exists so the program's
+// entry, the replay tool and test fixtures can hand them around in one piece.
+// Areas added later (keys, accessibility, workspace, panels, ...) get a pointer here too.
+struct Platform {
+  Clock* clock = nullptr;
+  MainQueue* mainQueue = nullptr;
+  Files* files = nullptr;
+  UserDefaults* defaults = nullptr;
+  Processes* processes = nullptr;
+  FunctionLookup* functions = nullptr;
+  WorkQueue* logQueue = nullptr;    // serial, for the diagnostic log
+  WorkQueue* background = nullptr;  // for waits and downloads off the main thread
+
+  // The running program's platform, used only by the `shared()` accessors. Installed once by the
+  // program's entry (or the replay tool); tests build their own objects and never use it.
+  static Platform& current();
+  static void install(const Platform& platform);
+  static bool isInstalled();
+};
+
+}  // namespace vt

@@ -1,0 +1,125 @@
+#include "platform/posix/posix_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace vt {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool writeAll(int fd, const std::string& bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool writeWithFlags(const std::string& path, const std::string& bytes, int flags) {
+  int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, bytes);
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
+std::string randomSuffix() {
+  static thread_local std::mt19937_64 engine{std::random_device{}()};
+  std::ostringstream out;
+  out << std::hex << engine();
+  return out.str();
+}
+
+}  // namespace
+
+PosixFiles::PosixFiles(std::string applicationSupportFolder, std::string temporaryFolder)
+    : appSupport_(std::move(applicationSupportFolder)), temporary_(std::move(temporaryFolder)) {}
+
+bool PosixFiles::createFolder(const std::string& path) {
+  std::error_code error;
+  fs::create_directories(path, error);
+  return fs::is_directory(path, error);
+}
+
+bool PosixFiles::exists(const std::string& path) const {
+  std::error_code error;
+  return fs::exists(path, error);
+}
+
+bool PosixFiles::isFolder(const std::string& path) const {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+std::optional<std::uint64_t> PosixFiles::size(const std::string& path) const {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::optional<std::string> PosixFiles::read(const std::string& path) const {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return content.str();
+}
+
+bool PosixFiles::writeAtomically(const std::string& path, const std::string& bytes) {
+  const std::string temporary = path + ".tmp-" + randomSuffix();
+  int fd = ::open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
+}
+
+bool PosixFiles::write(const std::string& path, const std::string& bytes) {
+  return writeWithFlags(path, bytes, O_CREAT | O_TRUNC);
+}
+
+bool PosixFiles::append(const std::string& path, const std::string& bytes) {
+  return writeWithFlags(path, bytes, O_APPEND);
+}
+
+bool PosixFiles::remove(const std::string& path) {
+  std::error_code error;
+  fs::remove_all(path, error);
+  return !error;
+}
+
+bool PosixFiles::move(const std::string& from, const std::string& to) {
+  std::error_code error;
+  fs::rename(from, to, error);
+  return !error;
+}
+
+std::string makeTemporaryFolder(const std::string& prefix) {
+  std::error_code error;
+  fs::path base = fs::temp_directory_path(error);
+  if (error) base = "/tmp";
+  std::string pattern = (base / (prefix + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
+}  // namespace vt

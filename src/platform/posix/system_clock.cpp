@@ -1,0 +1,17 @@
+#include "platform/posix/system_clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace vt {
+
+double SystemClock::now() const {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count() - kUnixEpochOffset;
+}
+
+void SystemClock::sleep(double seconds) {
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace vt

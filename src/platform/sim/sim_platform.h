@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/posix/posix_files.h"
+#include "platform/sim/sim_record.h"
+#include "platform/sim/sim_services.h"
+#include "platform/sim/sim_time.h"
+
+namespace vt {
+
+// The whole simulated desktop in one object: virtual time and main queue, real files in a new
+// temporary folder (removed again on destruction), and the record of effects.
+class SimPlatform {
+ public:
+  SimPlatform();
+  ~SimPlatform();
+  SimPlatform(const SimPlatform&) = delete;
+  SimPlatform& operator=(const SimPlatform&) = delete;
+
+  Platform platform();
+
+  SimRecord record;
+  SimTime time;
+  InlineWorkQueue background;
+  SimUserDefaults defaults;
+  SimProcesses processes{record};
+  SimFunctionLookup functions{record};
+  // The root of this desktop's file system: applicationSupportFolder() and temporaryFolder()
+  // are folders inside it.
+  const std::string& root() const { return root_; }
+  PosixFiles& files() { return *files_; }
+
+ private:
+  std::string root_;
+  std::unique_ptr<PosixFiles> files_;
+};
+
+}  // namespace vt
