@@ -9,6 +9,7 @@ class UserDefaults;
 class Processes;
 class FunctionLookup;
 class WorkQueue;
+class Screens;
 
 // The services of the operating system the logic may reach, gathered for wiring. Each service
 // takes only the ones it needs through its constructor; this bundle exists so the program's
@@ -23,6 +24,7 @@ struct Platform {
   FunctionLookup* functions = nullptr;
   WorkQueue* logQueue = nullptr;    // serial, for the diagnostic log
   WorkQueue* background = nullptr;  // for waits and downloads off the main thread
+  Screens* screens = nullptr;
 
   // The running program's platform, used only by the `shared()` accessors. Installed once by the
   // program's entry (or the replay tool); tests build their own objects and never use it.

@@ -23,6 +23,7 @@ Platform SimPlatform::platform() {
   p.functions = &functions;
   p.logQueue = &background;
   p.background = &background;
+  p.screens = &screens;
   return p;
 }
 

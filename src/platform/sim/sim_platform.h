@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
 #include "platform/sim/sim_record.h"
+#include "platform/sim/sim_screens.h"
 #include "platform/sim/sim_services.h"
 #include "platform/sim/sim_time.h"
 
@@ -28,6 +29,7 @@ class SimPlatform {
   SimUserDefaults defaults;
   SimProcesses processes{record};
   SimFunctionLookup functions{record};
+  SimScreens screens;
   // The root of this desktop's file system: applicationSupportFolder() and temporaryFolder()
   // are folders inside it.
   const std::string& root() const { return root_; }
