@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace vt {
+
+// The per-user configuration folder: $XDG_CONFIG_HOME, or ~/.config when it is unset or not an
+// absolute path (as the XDG base directory rules say).
+std::string linuxConfigHome();
+// $TMPDIR or /tmp.
+std::string linuxTemporaryFolder();
+
+}  // namespace vt
