@@ -24,6 +24,9 @@ Platform SimPlatform::platform() {
   p.logQueue = &background;
   p.background = &background;
   p.screens = &screens;
+  p.accessibility = &accessibility;
+  p.workspace = &workspace;
+  p.windowList = &windowList;
   return p;
 }
 

@@ -5,10 +5,12 @@
 
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
+#include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_record.h"
 #include "platform/sim/sim_screens.h"
 #include "platform/sim/sim_services.h"
 #include "platform/sim/sim_time.h"
+#include "platform/sim/sim_workspace.h"
 
 namespace vt {
 
@@ -30,6 +32,9 @@ class SimPlatform {
   SimProcesses processes{record};
   SimFunctionLookup functions{record};
   SimScreens screens;
+  SimAccessibility accessibility{record};
+  SimWorkspace workspace{record, time};
+  SimWindowList windowList;
   // The root of this desktop's file system: applicationSupportFolder() and temporaryFolder()
   // are folders inside it.
   const std::string& root() const { return root_; }
