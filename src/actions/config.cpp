@@ -15,7 +15,9 @@ int Config::addObserver(Observer observer) {
   return token;
 }
 
-void Config::removeObserver(int token) { observers_.erase(token); }
+void Config::removeObserver(int token) {
+  observers_.erase(token);
+}
 
 void Config::notify(std::string_view property) {
   // Copy first: an observer may add or remove observers while being told.
