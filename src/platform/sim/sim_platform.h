@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
+#include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_record.h"
 #include "platform/sim/sim_screens.h"
 #include "platform/sim/sim_services.h"
@@ -30,6 +31,7 @@ class SimPlatform {
   SimProcesses processes{record};
   SimFunctionLookup functions{record};
   SimScreens screens;
+  SimKeyboard keyboard{record};
   // The root of this desktop's file system: applicationSupportFolder() and temporaryFolder()
   // are folders inside it.
   const std::string& root() const { return root_; }
