@@ -1,12 +1,326 @@
 #include "actions/config.h"
 
-#include <vector>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "actions/action_order.h"
+#include "actions/config_folder.h"
+#include "actions/shortcut.h"
+#include "platform/files.h"
+#include "platform/platform.h"
 
 namespace vt {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kMainFile = "config.json";
+constexpr const char* kBackupFile = "config.backup.json";
+// Version 2 added the default bindings for letters the user had not bound; version 3 turned the
+// two screen-capture combinations into kinds of their own.
+constexpr std::int64_t kDefaultsVersion = 3;
+constexpr double kWinFixMaxLimit = 2.0;
+
+// The record both files hold. The optional members are keys older files may lack.
+struct Stored {
+  bool enabled = true;
+  bool drawEnabled = true;
+  bool moveEnabled = true;
+  double threshold = 0;
+  double moveSpeed = 0;
+  std::vector<CharAction> actions;
+  std::optional<double> spreadMM;
+  std::optional<double> palmMajor;
+  std::optional<std::int64_t> defaultsVersion;
+  std::optional<double> winFixMax;
+  std::optional<double> winSlideMin;
+  std::optional<bool> winSlideRight;
+  std::optional<bool> winMoveUp;
+  std::optional<double> winSpreadMin;
+};
+
+std::optional<bool> asBoolean(const json& value) {
+  if (!value.is_boolean()) return std::nullopt;
+  return value.get<bool>();
+}
+
+std::optional<double> asNumber(const json& value) {
+  if (!value.is_number()) return std::nullopt;
+  return value.get<double>();
+}
+
+// An integer, also when written with a zero fraction ("3.0"); none when it does not fit.
+std::optional<std::int64_t> asInteger(const json& value) {
+  if (value.is_number_unsigned()) {
+    auto number = value.get<std::uint64_t>();
+    if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      return std::nullopt;
+    return static_cast<std::int64_t>(number);
+  }
+  if (value.is_number_integer()) return value.get<std::int64_t>();
+  if (value.is_number_float()) {
+    double number = value.get<double>();
+    if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 9.0e18)
+      return static_cast<std::int64_t>(number);
+  }
+  return std::nullopt;
+}
+
+template <class Read, class T>
+bool readRequired(const json& object, const char* key, Read read, T& out) {
+  auto found = object.find(key);
+  if (found == object.end()) return false;
+  auto value = read(*found);
+  if (!value) return false;
+  out = *value;
+  return true;
+}
+
+// Absent or null leaves `out` empty; present with another type makes the record unreadable.
+template <class Read, class T>
+bool readOptional(const json& object, const char* key, Read read, std::optional<T>& out) {
+  auto found = object.find(key);
+  if (found == object.end() || found->is_null()) return true;
+  auto value = read(*found);
+  if (!value) return false;
+  out = *value;
+  return true;
+}
+
+std::optional<std::vector<CharAction>> readActions(const json& object) {
+  auto found = object.find("actions");
+  if (found == object.end() || !found->is_array()) return std::nullopt;
+  std::vector<CharAction> actions;
+  for (const json& entry : *found) {
+    std::optional<CharAction> action = charActionFromJson(entry);
+    if (!action) return std::nullopt;  // one bad binding spoils the whole record
+    actions.push_back(std::move(*action));
+  }
+  return actions;
+}
+
+std::optional<Stored> decodeStored(const std::string& bytes) {
+  json object = json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+  if (object.is_discarded() || !object.is_object()) return std::nullopt;
+  Stored stored;
+  std::optional<std::vector<CharAction>> actions = readActions(object);
+  if (!actions) return std::nullopt;
+  stored.actions = std::move(*actions);
+  bool readable = readRequired(object, "enabled", asBoolean, stored.enabled) &&
+                  readRequired(object, "drawEnabled", asBoolean, stored.drawEnabled) &&
+                  readRequired(object, "moveEnabled", asBoolean, stored.moveEnabled) &&
+                  readRequired(object, "threshold", asNumber, stored.threshold) &&
+                  readRequired(object, "moveSpeed", asNumber, stored.moveSpeed) &&
+                  readOptional(object, "spreadMM", asNumber, stored.spreadMM) &&
+                  readOptional(object, "palmMajor", asNumber, stored.palmMajor) &&
+                  readOptional(object, "defaultsVersion", asInteger, stored.defaultsVersion) &&
+                  readOptional(object, "winFixMax", asNumber, stored.winFixMax) &&
+                  readOptional(object, "winSlideMin", asNumber, stored.winSlideMin) &&
+                  readOptional(object, "winSlideRight", asBoolean, stored.winSlideRight) &&
+                  readOptional(object, "winMoveUp", asBoolean, stored.winMoveUp) &&
+                  readOptional(object, "winSpreadMin", asNumber, stored.winSpreadMin);
+  if (!readable) return std::nullopt;
+  return stored;
+}
+
+std::optional<Stored> readStored(const Files& files, const std::string& path) {
+  std::optional<std::string> bytes = files.read(path);
+  if (!bytes) return std::nullopt;
+  return decodeStored(*bytes);
+}
+
+// Bindings made before the capture kinds existed posted the capture combinations themselves.
+void migrateCaptureShortcuts(std::vector<CharAction>& actions) {
+  const std::optional<std::string> toClipboard = Shortcut::stringOf("ctrl+shift+cmd+4");
+  const std::optional<std::string> toFile = Shortcut::stringOf("shift+cmd+4");
+  for (CharAction& action : actions) {
+    if (action.kind != ActionKind::shortcut) continue;
+    std::optional<std::string> printed = Shortcut::stringOf(action.value);
+    if (!printed) continue;
+    if (printed == toClipboard) {
+      action.kind = ActionKind::captureClipboard;
+      action.value.clear();
+    } else if (printed == toFile) {
+      action.kind = ActionKind::captureFile;
+      action.value.clear();
+    }
+  }
+}
+
+std::string upperAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// Every default binding whose letter the user has not bound in either case.
+void addMissingDefaults(std::vector<CharAction>& actions) {
+  for (const CharAction& fallback : Config::defaults()) {
+    const std::string letter = upperAscii(fallback.letter);
+    bool bound = std::any_of(actions.begin(), actions.end(), [&](const CharAction& action) {
+      return upperAscii(action.letter) == letter;
+    });
+    if (!bound) actions.push_back(fallback);
+  }
+}
+
+}  // namespace
+
+Config::Config() : actions_(defaults()) {}
+
+Config::Config(Files& files) : files_(&files), actions_(defaults()) {
+  load();
+}
 
 Config& Config::shared() {
-  static Config* instance = new Config();
+  static Config* instance = [] {
+    Files* files = Platform::current().files;
+    return files ? new Config(*files) : new Config();
+  }();
   return *instance;
+}
+
+const std::vector<CharAction>& Config::defaults() {
+  static const std::vector<CharAction> list{
+      CharAction("A", ActionKind::captureClipboard),
+      CharAction("B", ActionKind::browser),
+      CharAction("C", ActionKind::openApp, "Across"),
+      CharAction("E", ActionKind::openApp, "Google Chrome"),
+      CharAction("F", ActionKind::finder),
+      CharAction("G", ActionKind::openApp, "Messages"),
+      CharAction("J", ActionKind::refresh),
+      CharAction("K", ActionKind::openApp, "KakaoTalk"),
+      CharAction("L", ActionKind::quit),
+      CharAction("M", ActionKind::openApp, "Mail"),
+      CharAction("N", ActionKind::openApp, "Numbers Creator Studio"),
+      CharAction("O", ActionKind::openApp, "Velkin note"),
+      CharAction("P", ActionKind::openApp, "1Password"),
+      CharAction("S", ActionKind::openApp, "System Settings"),
+      CharAction("T", ActionKind::newTab),
+      CharAction("V", ActionKind::captureFile),
+      CharAction("Z", ActionKind::finder),
+      CharAction("Up", ActionKind::newTab),
+      CharAction("Down", ActionKind::closeTab),
+      CharAction("Left", ActionKind::shortcut, "cmd+["),
+      CharAction("Right", ActionKind::shortcut, "cmd+]"),
+      CharAction("/Up", ActionKind::maximize),
+      CharAction("/Down", ActionKind::unmaximize),
+  };
+  return list;
+}
+
+std::string Config::folder() const {
+  return files_ ? configFolder(*files_) : std::string();
+}
+
+// Loading: the main file, else the backup; a file that cannot be read or decoded is passed over
+// in silence. With neither, the defaults stay; if the main file was there all the same, it is
+// kept untouched for the rest of the run (`readFailed_`). Older records are migrated and then
+// written back once.
+void Config::load() {
+  loading_ = true;
+  const std::string base = folder();
+  const std::string mainPath = joinPath(base, kMainFile);
+  std::optional<Stored> stored = readStored(*files_, mainPath);
+  if (!stored) stored = readStored(*files_, joinPath(base, kBackupFile));
+
+  if (!stored) {
+    if (files_->exists(mainPath)) readFailed_ = true;
+  } else {
+    setEnabled(stored->enabled);
+    setDrawEnabled(stored->drawEnabled);
+    setMoveEnabled(stored->moveEnabled);
+    setThreshold(stored->threshold);
+    setMoveSpeed(stored->moveSpeed);
+    if (stored->spreadMM) setSpreadMM(*stored->spreadMM);
+    if (stored->palmMajor) setPalmMajor(*stored->palmMajor);
+    if (stored->winFixMax) setWinFixMax(std::min(*stored->winFixMax, kWinFixMaxLimit));
+    if (stored->winSlideMin) setWinSlideMin(*stored->winSlideMin);
+    if (stored->winSlideRight) setWinSlideRight(*stored->winSlideRight);
+    if (stored->winMoveUp) setWinMoveUp(*stored->winMoveUp);
+    if (stored->winSpreadMin) setWinSpreadMin(*stored->winSpreadMin);
+
+    std::vector<CharAction> actions = std::move(stored->actions);
+    const std::int64_t version = stored->defaultsVersion.value_or(0);
+    if (version < 3) {
+      migrateCaptureShortcuts(actions);
+      needsSave_ = true;
+    }
+    if (version < 2) {
+      addMissingDefaults(actions);
+      needsSave_ = true;
+    }
+    setActions(std::move(actions));
+  }
+
+  loading_ = false;
+  sortActions();
+  if (needsSave_) {
+    needsSave_ = false;
+    save();
+  }
+}
+
+void Config::save() {
+  if (!files_ || loading_ || readFailed_) return;
+  json actions = json::array();
+  for (const CharAction& action : actions_) actions.push_back(toJson(action));
+  const json record = {
+      {"enabled", enabled_},
+      {"drawEnabled", drawEnabled_},
+      {"moveEnabled", moveEnabled_},
+      {"threshold", threshold_},
+      {"moveSpeed", moveSpeed_},
+      {"actions", std::move(actions)},
+      {"spreadMM", spreadMM_},
+      {"palmMajor", palmMajor_},
+      {"defaultsVersion", kDefaultsVersion},
+      {"winFixMax", winFixMax_},
+      {"winSlideMin", winSlideMin_},
+      {"winSlideRight", winSlideRight_},
+      {"winMoveUp", winMoveUp_},
+      {"winSpreadMin", winSpreadMin_},
+  };
+  // Text that is not valid UTF-8 is written with replacement characters rather than lost.
+  const std::string bytes = record.dump(-1, ' ', false, json::error_handler_t::replace);
+  const std::string base = folder();
+  // Each write replaces its file whole or not at all, so a failure of one never harms the other.
+  files_->writeAtomically(joinPath(base, kMainFile), bytes);
+  files_->writeAtomically(joinPath(base, kBackupFile), bytes);
+}
+
+void Config::sortActions() {
+  std::vector<std::pair<ActionOrderKey, std::size_t>> keys;
+  keys.reserve(actions_.size());
+  for (std::size_t i = 0; i < actions_.size(); ++i)
+    keys.emplace_back(actionOrderKey(actions_[i].letter), i);
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  bool changed = false;
+  std::vector<CharAction> sorted;
+  sorted.reserve(actions_.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    sorted.push_back(actions_[keys[i].second]);
+    if (sorted.back().id != actions_[i].id) changed = true;
+  }
+  if (changed) setActions(std::move(sorted));
+}
+
+std::set<std::string> Config::activeLetters() const {
+  std::set<std::string> letters;
+  for (const CharAction& action : actions_)
+    if (action.enabled) letters.insert(action.letter);
+  return letters;
+}
+
+std::optional<CharAction> Config::actionFor(std::string_view name) const {
+  for (const CharAction& action : actions_)
+    if (action.enabled && action.letter == name) return action;
+  return std::nullopt;
 }
 
 int Config::addObserver(Observer observer) {
@@ -15,7 +329,9 @@ int Config::addObserver(Observer observer) {
   return token;
 }
 
-void Config::removeObserver(int token) { observers_.erase(token); }
+void Config::removeObserver(int token) {
+  observers_.erase(token);
+}
 
 void Config::notify(std::string_view property) {
   // Copy first: an observer may add or remove observers while being told.

@@ -2,24 +2,42 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "actions/char_action.h"
 
 namespace vt {
 
-// The user's settings: one object for the whole program, read at every use (never cached by
-// readers). Every write notifies the observers, then saves, even when the value is unchanged.
+class Files;
+
+// The user's settings and letter bindings: one object for the whole program, read at every use
+// (never cached by readers). Every write notifies the observers, then saves, even when the value
+// is unchanged. Built with a `Files`, it loads "config.json" (or else "config.backup.json") from
+// the configuration folder and rewrites both files with the same content on every change.
 class Config {
  public:
-  // Told the name of the property that was written ("enabled", "spreadMM", ...).
+  // Told the name of the property that was written ("enabled", "spreadMM", "actions", ...).
   using Observer = std::function<void(std::string_view property)>;
 
-  Config() = default;
+  // Defaults only, kept in memory: nothing is read or written.
+  Config();
+  // Loads the stored settings and bindings; see config.cpp for the rules.
+  explicit Config(Files& files);
   virtual ~Config() = default;
   Config(const Config&) = delete;
   Config& operator=(const Config&) = delete;
 
   static Config& shared();
+
+  // The 23 bindings a first run starts with, each enabled; the same identifiers for the whole run.
+  static const std::vector<CharAction>& defaults();
+
+  // The configuration folder, created if missing; empty for a Config without files.
+  std::string folder() const;
 
   bool enabled() const { return enabled_; }
   bool drawEnabled() const { return drawEnabled_; }
@@ -33,6 +51,7 @@ class Config {
   bool winSlideRight() const { return winSlideRight_; }
   bool winMoveUp() const { return winMoveUp_; }
   double winSpreadMin() const { return winSpreadMin_; }
+  const std::vector<CharAction>& actions() const { return actions_; }
 
   void setEnabled(bool value) { assign(enabled_, value, "enabled"); }
   void setDrawEnabled(bool value) { assign(drawEnabled_, value, "drawEnabled"); }
@@ -46,23 +65,44 @@ class Config {
   void setWinSlideRight(bool value) { assign(winSlideRight_, value, "winSlideRight"); }
   void setWinMoveUp(bool value) { assign(winMoveUp_, value, "winMoveUp"); }
   void setWinSpreadMin(double value) { assign(winSpreadMin_, value, "winSpreadMin"); }
+  void setActions(std::vector<CharAction> value) { assign(actions_, std::move(value), "actions"); }
+
+  // Puts the bindings in display order (see action_order.h), keeping the relative order of
+  // bindings with the same place; writes the list back only when the order changed.
+  void sortActions();
+  // The letters of all enabled bindings: the names the recogniser may answer with.
+  std::set<std::string> activeLetters() const;
+  // The first enabled binding whose letter is exactly `name` (case included), in list order.
+  std::optional<CharAction> actionFor(std::string_view name) const;
 
   int addObserver(Observer observer);
   void removeObserver(int token);
 
+  // Writes both files, unless loading is under way or the main file could not be read this
+  // run. Called after the observers on every write.
+  virtual void save();
+
+  bool loading() const { return loading_; }
+  bool readFailed() const { return readFailed_; }
+
  protected:
-  // Called after the observers on every write. Persistence of the settings and bindings hooks
-  // in here.
-  virtual void save() {}
   void notify(std::string_view property);
 
  private:
+  void load();
+
   template <class T>
   void assign(T& field, T value, std::string_view property) {
-    field = value;
+    field = std::move(value);
     notify(property);
     save();
   }
+
+  Files* files_ = nullptr;
+  bool loading_ = false;
+  bool needsSave_ = false;
+  // The main file exists but neither file could be read: never overwrite it this run.
+  bool readFailed_ = false;
 
   bool enabled_ = true;
   bool drawEnabled_ = true;
@@ -76,6 +116,7 @@ class Config {
   bool winSlideRight_ = true;
   bool winMoveUp_ = false;
   double winSpreadMin_ = 21.0;
+  std::vector<CharAction> actions_;
 
   std::map<int, Observer> observers_;
   int nextObserver_ = 1;

@@ -10,6 +10,7 @@ class Processes;
 class FunctionLookup;
 class WorkQueue;
 class Screens;
+class Keyboard;
 class Accessibility;
 class Workspace;
 class WindowList;
@@ -28,6 +29,7 @@ struct Platform {
   WorkQueue* logQueue = nullptr;    // serial, for the diagnostic log
   WorkQueue* background = nullptr;  // for waits and downloads off the main thread
   Screens* screens = nullptr;
+  Keyboard* keyboard = nullptr;  // synthetic key and media-key events
   Accessibility* accessibility = nullptr;
   Workspace* workspace = nullptr;
   WindowList* windowList = nullptr;

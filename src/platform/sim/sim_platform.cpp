@@ -24,6 +24,7 @@ Platform SimPlatform::platform() {
   p.logQueue = &background;
   p.background = &background;
   p.screens = &screens;
+  p.keyboard = &keyboard;
   p.accessibility = &accessibility;
   p.workspace = &workspace;
   p.windowList = &windowList;

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
 #include "platform/sim/sim_accessibility.h"
+#include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_record.h"
 #include "platform/sim/sim_screens.h"
 #include "platform/sim/sim_services.h"
@@ -32,6 +33,7 @@ class SimPlatform {
   SimProcesses processes{record};
   SimFunctionLookup functions{record};
   SimScreens screens;
+  SimKeyboard keyboard{record};
   SimAccessibility accessibility{record};
   SimWorkspace workspace{record, time};
   SimWindowList windowList;

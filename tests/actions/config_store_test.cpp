@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "actions/config.h"
+#include "platform/sim/sim_platform.h"
+
+namespace vt {
+namespace {
+
+using nlohmann::json;
+
+json binding(const std::string& letter, const std::string& kind, const std::string& value = "",
+             bool enabled = true) {
+  return {{"id", Uuid::random().string()},
+          {"letter", letter},
+          {"kind", kind},
+          {"value", value},
+          {"enabled", enabled}};
+}
+
+// A complete record as the current version writes it.
+json record(json actions, std::optional<int> version = 3) {
+  json r = {{"enabled", false},    {"drawEnabled", true},    {"moveEnabled", false},
+            {"threshold", 0.8},    {"moveSpeed", 2.5},       {"actions", std::move(actions)},
+            {"spreadMM", 31.5},    {"palmMajor", 0.0},       {"winFixMax", 1.5},
+            {"winSlideMin", 6.0},  {"winSlideRight", false}, {"winMoveUp", true},
+            {"winSpreadMin", 18.0}};
+  if (version) r["defaultsVersion"] = *version;
+  return r;
+}
+
+// Passes everything through to the real files, except writes to the named files, which fail.
+class FailingWrites : public Files {
+ public:
+  explicit FailingWrites(Files& inner) : inner_(inner) {}
+  std::set<std::string> failing;  // file names
+
+  std::string applicationSupportFolder() const override {
+    return inner_.applicationSupportFolder();
+  }
+  std::string temporaryFolder() const override { return inner_.temporaryFolder(); }
+  bool createFolder(const std::string& path) override { return inner_.createFolder(path); }
+  bool exists(const std::string& path) const override { return inner_.exists(path); }
+  bool isFolder(const std::string& path) const override { return inner_.isFolder(path); }
+  std::optional<std::uint64_t> size(const std::string& path) const override {
+    return inner_.size(path);
+  }
+  std::optional<std::string> read(const std::string& path) const override {
+    return inner_.read(path);
+  }
+  bool writeAtomically(const std::string& path, const std::string& bytes) override {
+    return !fails(path) && inner_.writeAtomically(path, bytes);
+  }
+  bool write(const std::string& path, const std::string& bytes) override {
+    return !fails(path) && inner_.write(path, bytes);
+  }
+  bool append(const std::string& path, const std::string& bytes) override {
+    return !fails(path) && inner_.append(path, bytes);
+  }
+  bool remove(const std::string& path) override { return inner_.remove(path); }
+  bool move(const std::string& from, const std::string& to) override {
+    return !fails(to) && inner_.move(from, to);
+  }
+
+ private:
+  bool fails(const std::string& path) const { return failing.count(lastPathComponent(path)) > 0; }
+  Files& inner_;
+};
+
+class ConfigStore : public ::testing::Test {
+ protected:
+  std::string folder() { return joinPath(sim.files().applicationSupportFolder(), "VelkinTouch"); }
+  std::string mainPath() { return joinPath(folder(), "config.json"); }
+  std::string backupPath() { return joinPath(folder(), "config.backup.json"); }
+  void writeMain(const std::string& bytes) {
+    sim.files().createFolder(folder());
+    ASSERT_TRUE(sim.files().write(mainPath(), bytes));
+  }
+  void writeBackup(const std::string& bytes) {
+    sim.files().createFolder(folder());
+    ASSERT_TRUE(sim.files().write(backupPath(), bytes));
+  }
+  std::optional<std::string> mainFile() { return sim.files().read(mainPath()); }
+  std::optional<std::string> backupFile() { return sim.files().read(backupPath()); }
+
+  static std::vector<std::string> letters(const Config& config) {
+    std::vector<std::string> result;
+    for (const auto& action : config.actions()) result.push_back(action.letter);
+    return result;
+  }
+  static const CharAction* find(const Config& config, const std::string& letter) {
+    for (const auto& action : config.actions())
+      if (action.letter == letter) return &action;
+    return nullptr;
+  }
+
+  SimPlatform sim;
+};
+
+TEST_F(ConfigStore, FirstRunUsesDefaultsAndWritesNothingUntilAChange) {
+  Config config(sim.files());
+  EXPECT_TRUE(sim.files().isFolder(folder()));
+  EXPECT_FALSE(sim.files().exists(mainPath()));
+  EXPECT_FALSE(sim.files().exists(backupPath()));
+  EXPECT_EQ(config.actions(), Config::defaults());
+  EXPECT_EQ(letters(config),
+            (std::vector<std::string>{"A", "B",  "C",    "E",    "F",     "G",   "J",    "K",
+                                      "L", "M",  "N",    "O",    "P",     "S",   "T",    "V",
+                                      "Z", "Up", "Down", "Left", "Right", "/Up", "/Down"}));
+  EXPECT_EQ(config.actionFor("Left")->value, "cmd+[");
+  EXPECT_EQ(config.actionFor("N")->value, "Numbers Creator Studio");
+  EXPECT_FALSE(config.actionFor("D"));
+
+  config.setThreshold(0.8);
+  ASSERT_TRUE(mainFile());
+  EXPECT_EQ(mainFile(), backupFile());
+  EXPECT_EQ(mainFile()->find('\n'), std::string::npos) << "compact JSON";
+  json written = json::parse(*mainFile());
+  EXPECT_EQ(written.size(), 14u);
+  EXPECT_EQ(written["defaultsVersion"], 3);
+  EXPECT_EQ(written["actions"].size(), 23u);
+}
+
+TEST_F(ConfigStore, EverythingWrittenReadsBackInANewRun) {
+  {
+    Config config(sim.files());
+    config.setEnabled(false);
+    config.setDrawEnabled(false);
+    config.setMoveEnabled(false);
+    config.setThreshold(0.66);
+    config.setMoveSpeed(3.25);
+    config.setSpreadMM(30.5);
+    config.setPalmMajor(0.0);
+    config.setWinFixMax(1.9);
+    config.setWinSlideMin(5.5);
+    config.setWinSlideRight(false);
+    config.setWinMoveUp(true);
+    config.setWinSpreadMin(19.0);
+    config.setActions({CharAction("한", ActionKind::openWebsite, " example.org ", false),
+                       CharAction("Q", ActionKind::shortcut, "rcmd+f5")});
+  }
+  Config again(sim.files());
+  EXPECT_FALSE(again.enabled());
+  EXPECT_FALSE(again.drawEnabled());
+  EXPECT_FALSE(again.moveEnabled());
+  EXPECT_EQ(again.threshold(), 0.66);
+  EXPECT_EQ(again.moveSpeed(), 3.25);
+  EXPECT_EQ(again.spreadMM(), 30.5);
+  EXPECT_EQ(again.palmMajor(), 0.0);
+  EXPECT_EQ(again.winFixMax(), 1.9);
+  EXPECT_EQ(again.winSlideMin(), 5.5);
+  EXPECT_FALSE(again.winSlideRight());
+  EXPECT_TRUE(again.winMoveUp());
+  EXPECT_EQ(again.winSpreadMin(), 19.0);
+  // Sorted on loading: the single letter Q before the other name.
+  ASSERT_EQ(again.actions().size(), 2u);
+  EXPECT_EQ(again.actions()[0].letter, "Q");
+  EXPECT_EQ(again.actions()[1], CharAction("한", ActionKind::openWebsite, " example.org ", false,
+                                           again.actions()[1].id));
+}
+
+TEST_F(ConfigStore, LoadingWritesNothingAndEveryLaterChangeWritesBothFiles) {
+  const std::string stored =
+      record(json::array({binding("A", "copy"), binding("Up", "paste")})).dump();
+  writeMain(stored);
+  Config config(sim.files());
+  EXPECT_EQ(config.threshold(), 0.8);
+  EXPECT_EQ(config.winSpreadMin(), 18.0);
+  EXPECT_EQ(mainFile(), stored);
+  EXPECT_FALSE(sim.files().exists(backupPath()));
+
+  std::vector<std::string> told;
+  config.addObserver([&](std::string_view name) { told.emplace_back(name); });
+  config.setMoveEnabled(false);  // the same value still writes
+  EXPECT_EQ(told, std::vector<std::string>{"moveEnabled"});
+  ASSERT_TRUE(backupFile());
+  EXPECT_EQ(mainFile(), backupFile());
+}
+
+TEST_F(ConfigStore, OptionalKeysMayBeMissingRequiredOnesMayNot) {
+  json minimal = {{"enabled", true},      {"drawEnabled", false}, {"moveEnabled", true},
+                  {"threshold", 0.7},     {"moveSpeed", 1},       {"actions", json::array()},
+                  {"defaultsVersion", 3}, {"palmMajor", 0},       {"winMoveUp", nullptr},
+                  {"future", "ignored"}};
+  writeMain(minimal.dump());
+  Config config(sim.files());
+  EXPECT_FALSE(config.readFailed());
+  EXPECT_FALSE(config.drawEnabled());
+  EXPECT_EQ(config.moveSpeed(), 1.0) << "an integer is a number";
+  EXPECT_EQ(config.spreadMM(), 28.0);
+  EXPECT_EQ(config.winFixMax(), 1.2);
+  EXPECT_FALSE(config.winMoveUp());
+  EXPECT_TRUE(config.actions().empty());
+}
+
+TEST_F(ConfigStore, WinFixMaxIsLimitedToTwoMillimetres) {
+  for (auto [stored, loaded] : {std::pair{3.5, 2.0}, {1.7, 1.7}, {2.0, 2.0}}) {
+    json r = record(json::array());
+    r["winFixMax"] = stored;
+    writeMain(r.dump());
+    Config config(sim.files());
+    EXPECT_EQ(config.winFixMax(), loaded) << stored;
+  }
+}
+
+TEST_F(ConfigStore, OlderRecordsAreMigratedAndWrittenBack) {
+  struct Case {
+    const char* why;
+    std::optional<int> version;
+    json actions;
+    std::vector<std::pair<std::string, ActionKind>> expected;  // letter and kind to find
+    std::vector<std::string> expectedValues;                   // values of those, in order
+    std::size_t count;
+    bool rewritten;
+  };
+  const Case cases[] = {
+      {"version 1: capture shortcut becomes a kind, defaults fill unbound letters",
+       1,
+       json::array({binding("X", "shortcut", "ctrl+shift+cmd+4")}),
+       {{"X", ActionKind::captureClipboard}, {"A", ActionKind::captureClipboard}},
+       {"", ""},
+       24,
+       true},
+      {"no version counts as version 1",
+       std::nullopt,
+       json::array({binding("X", "shortcut", "^⇧⌘4")}),
+       {{"X", ActionKind::captureClipboard}},
+       {""},
+       24,
+       true},
+      {"a lower-case letter keeps the default for its capital out",
+       1,
+       json::array({binding("a", "copy")}),
+       {{"a", ActionKind::copy}},
+       {""},
+       23,
+       true},
+      {"version 2: only the shortcut step, compared in printed form",
+       2,
+       json::array({binding("X", "shortcut", "Cmd+Shift+4"),
+                    binding("Y", "shortcut", "shift+cmd+5"),
+                    binding("W", "openApp", "shift+cmd+4")}),
+       {{"X", ActionKind::captureFile}, {"Y", ActionKind::shortcut}, {"W", ActionKind::openApp}},
+       {"", "shift+cmd+5", "shift+cmd+4"},
+       3,
+       true},
+      {"version 3: nothing to do",
+       3,
+       json::array({binding("X", "shortcut", "shift+cmd+4")}),
+       {{"X", ActionKind::shortcut}},
+       {"shift+cmd+4"},
+       1,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    sim.files().remove(folder());
+    writeMain(record(c.actions, c.version).dump());
+    Config config(sim.files());
+    EXPECT_EQ(config.actions().size(), c.count);
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      const CharAction* action = find(config, c.expected[i].first);
+      ASSERT_NE(action, nullptr) << c.expected[i].first;
+      EXPECT_EQ(action->kind, c.expected[i].second) << c.expected[i].first;
+      EXPECT_EQ(action->value, c.expectedValues[i]) << c.expected[i].first;
+    }
+    EXPECT_EQ(sim.files().exists(backupPath()), c.rewritten);
+    if (c.rewritten) {
+      EXPECT_EQ(mainFile(), backupFile());
+      EXPECT_EQ(json::parse(*mainFile())["defaultsVersion"], 3);
+      EXPECT_EQ(json::parse(*mainFile())["actions"].size(), c.count);
+    }
+  }
+}
+
+// Files no run can read: each makes the whole record unreadable.
+const std::pair<const char*, std::string> kUnreadable[] = {
+    {"not JSON", "this is not json"},
+    {"truncated", record(json::array({binding("A", "copy")})).dump().substr(0, 60)},
+    {"empty", ""},
+    {"deeply nested", std::string(100000, '[')},
+    {"a list", "[]"},
+    {"binding with an unknown kind", record(json::array({binding("A", "launchRocket")})).dump()},
+    {"missing required key",
+     [] {
+       json r = record(json::array());
+       r.erase("threshold");
+       return r.dump();
+     }()},
+    {"mistyped required key",
+     [] {
+       json r = record(json::array());
+       r["enabled"] = "yes";
+       return r.dump();
+     }()},
+    {"mistyped optional key",
+     [] {
+       json r = record(json::array());
+       r["spreadMM"] = "28";
+       return r.dump();
+     }()},
+    {"fractional version",
+     [] {
+       json r = record(json::array());
+       r["defaultsVersion"] = 2.5;
+       return r.dump();
+     }()},
+};
+
+TEST_F(ConfigStore, UnreadableMainFileFallsBackToTheBackup) {
+  for (const auto& [why, bytes] : kUnreadable) {
+    SCOPED_TRACE(why);
+    sim.files().remove(folder());
+    const std::string good = record(json::array({binding("Q", "save")})).dump();
+    writeMain(bytes);
+    writeBackup(good);
+    Config config(sim.files());
+    EXPECT_FALSE(config.readFailed());
+    EXPECT_EQ(config.threshold(), 0.8);
+    ASSERT_EQ(config.actions().size(), 1u);
+    EXPECT_EQ(config.actions()[0].letter, "Q");
+    EXPECT_EQ(backupFile(), good) << "nothing written while nothing changed";
+    config.setSpreadMM(29.0);
+    EXPECT_EQ(mainFile(), backupFile());
+    EXPECT_EQ(json::parse(*mainFile())["actions"][0]["letter"], "Q");
+  }
+}
+
+TEST_F(ConfigStore, UnreadableMainFileWithoutABackupIsNeverOverwritten) {
+  for (const auto& [why, bytes] : kUnreadable) {
+    SCOPED_TRACE(why);
+    sim.files().remove(folder());
+    writeMain(bytes);
+    Config config(sim.files());
+    EXPECT_TRUE(config.readFailed());
+    EXPECT_EQ(config.actions(), Config::defaults());
+    EXPECT_EQ(config.threshold(), 0.75);
+    config.setThreshold(0.9);
+    config.setActions({});
+    EXPECT_EQ(config.threshold(), 0.9) << "changes stay in memory";
+    EXPECT_EQ(mainFile(), bytes);
+    EXPECT_FALSE(sim.files().exists(backupPath()));
+  }
+}
+
+TEST_F(ConfigStore, BothFilesUnreadableKeepsBoth) {
+  writeMain("{");
+  writeBackup("}");
+  Config config(sim.files());
+  EXPECT_TRUE(config.readFailed());
+  config.setEnabled(false);
+  EXPECT_EQ(mainFile(), "{");
+  EXPECT_EQ(backupFile(), "}");
+}
+
+TEST_F(ConfigStore, MissingMainFileComesBackFromTheBackup) {
+  writeBackup(record(json::array({binding("Q", "save")})).dump());
+  Config config(sim.files());
+  EXPECT_FALSE(config.readFailed());
+  EXPECT_EQ(config.actions().size(), 1u);
+  EXPECT_FALSE(sim.files().exists(mainPath())) << "not before the next change";
+  config.setWinSlideMin(4.5);
+  EXPECT_EQ(mainFile(), backupFile());
+}
+
+TEST_F(ConfigStore, AFailingWriteLeavesTheOtherFileWritten) {
+  FailingWrites files(sim.files());
+  Config config(files);
+  config.setThreshold(0.7);
+  const std::string before = *mainFile();
+
+  files.failing = {"config.json"};
+  config.setThreshold(0.85);
+  EXPECT_EQ(mainFile(), before) << "the old content survives a failed write";
+  EXPECT_EQ(json::parse(*backupFile())["threshold"], 0.85);
+
+  files.failing = {"config.backup.json"};
+  config.setThreshold(0.65);
+  EXPECT_EQ(json::parse(*mainFile())["threshold"], 0.65);
+  EXPECT_EQ(json::parse(*backupFile())["threshold"], 0.85);
+  EXPECT_EQ(config.threshold(), 0.65);
+}
+
+TEST_F(ConfigStore, ConfigWithoutFilesNeverWrites) {
+  Config config;
+  config.setEnabled(false);
+  EXPECT_EQ(config.folder(), "");
+  EXPECT_FALSE(sim.files().exists(folder()));
+  EXPECT_EQ(config.actions(), Config::defaults());
+}
+
+TEST(ConfigBindings, SortingOrdersLettersThenNamesThenDirections) {
+  Config config;
+  std::vector<CharAction> actions;
+  for (const char* letter : {"b", "Up", "A", "a", "ab", "/Down", "1"})
+    actions.emplace_back(letter, ActionKind::copy);
+  config.setActions(actions);
+  int writes = 0;
+  config.addObserver([&](std::string_view) { ++writes; });
+  config.sortActions();
+  std::vector<std::string> order;
+  for (const auto& action : config.actions()) order.push_back(action.letter);
+  EXPECT_EQ(order, (std::vector<std::string>{"A", "a", "b", "1", "ab", "Up", "/Down"}));
+  EXPECT_EQ(writes, 1);
+  config.sortActions();
+  EXPECT_EQ(writes, 1) << "an unchanged order is not written back";
+}
+
+TEST(ConfigBindings, SortingIsStableAndPlacesOtherNames) {
+  Config config;
+  CharAction first("K", ActionKind::copy), second("K", ActionKind::paste);
+  config.setActions({CharAction("Right", ActionKind::copy), CharAction("Left", ActionKind::copy),
+                     second, CharAction("가", ActionKind::copy), first,
+                     CharAction("Zigzag", ActionKind::copy), CharAction("zigzag", ActionKind::copy),
+                     CharAction("", ActionKind::copy), CharAction("/Up", ActionKind::copy)});
+  config.sortActions();
+  std::vector<std::string> order;
+  for (const auto& action : config.actions()) order.push_back(action.letter);
+  EXPECT_EQ(order, (std::vector<std::string>{"K", "K", "가", "", "Zigzag", "zigzag", "Left",
+                                             "Right", "/Up"}));
+  EXPECT_EQ(config.actions()[0], second);
+  EXPECT_EQ(config.actions()[1], first);
+}
+
+TEST(ConfigBindings, LookupTakesTheFirstEnabledExactMatch) {
+  Config config;
+  CharAction disabled("A", ActionKind::copy, "", false);
+  CharAction winner("A", ActionKind::paste);
+  CharAction later("A", ActionKind::save);
+  config.setActions({disabled, winner, later, CharAction("Down", ActionKind::quit, "", false)});
+  EXPECT_EQ(config.actionFor("A"), winner);
+  EXPECT_FALSE(config.actionFor("a"));
+  EXPECT_FALSE(config.actionFor("Down"));
+  EXPECT_EQ(config.activeLetters(), std::set<std::string>{"A"});
+}
+
+}  // namespace
+}  // namespace vt
