@@ -118,7 +118,7 @@ void AppLauncher::openHere(const std::string& location) {
     return;
   }
   std::vector<RunningApp> running;
-  for (auto& app : services_.workspace.runningApplications(*bundleId))
+  for (auto& app : services_.workspace.applicationsWithBundleIdentifier(*bundleId))
     if (!app->isTerminated()) running.push_back(app);
   if (running.empty()) {
     services_.workspace.openApplication(location, true);
@@ -234,7 +234,7 @@ void AppLauncher::quitFront() {
         next->activate();
         return;
       }
-      for (auto& app : services.workspace.runningApplications(kFileManagerId)) {
+      for (auto& app : services.workspace.applicationsWithBundleIdentifier(kFileManagerId)) {
         if (!app->isTerminated()) {
           app->activate();
           return;

@@ -58,7 +58,7 @@ class Workspace {
   virtual std::optional<std::string> applicationForAddress(const std::string& address) = 0;
 
   // The running applications with that bundle identifier (terminated ones may still be listed).
-  std::vector<RunningApp> runningApplications(const std::string& bundleIdentifier) {
+  std::vector<RunningApp> applicationsWithBundleIdentifier(const std::string& bundleIdentifier) {
     std::vector<RunningApp> found;
     for (auto& app : runningApplications())
       if (app && app->bundleIdentifier() == bundleIdentifier) found.push_back(app);
