@@ -144,12 +144,12 @@ double WindowMover::primaryScreenHeight(const Screens& screens) {
 
 AXElement WindowMover::windowAtCursor(const Services& services) {
   Accessibility& accessibility = services.accessibility;
-  Point pointer = services.screens.pointerLocation();
-  double height = primaryScreenHeight(services.screens);
+  Point pointer =
+      accessibilityPoint(services.screens.pointerLocation(), primaryScreenHeight(services.screens));
   AXElement systemWide = accessibility.systemWide();
   accessibility.setMessagingTimeout(systemWide, kMessagingTimeout);
   AXElement element = accessibility.elementAtPosition(systemWide, static_cast<float>(pointer.x),
-                                                      static_cast<float>(height - pointer.y));
+                                                      static_cast<float>(pointer.y));
   if (!element) return {};
   if (role(accessibility, element) == ax::kWindowRole) return element;
   if (AXElement window = elementAttribute(accessibility, element, ax::kWindow)) return window;

@@ -108,6 +108,10 @@ class WindowMover {
 
   // The primary screen's height (0 without screens), for converting between the two spaces.
   static double primaryScreenHeight(const Screens& screens);
+  // A toolkit-space point in accessibility space (the conversion is its own inverse).
+  static Point accessibilityPoint(Point toolkitPoint, double primaryHeight) {
+    return {toolkitPoint.x, primaryHeight - toolkitPoint.y};
+  }
   // The area `maximize` gives a window: the visible frame V of a screen, in accessibility space.
   static Rect targetFrame(Rect visibleFrame, double primaryHeight, Part part);
 
