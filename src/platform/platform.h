@@ -10,6 +10,11 @@ class Processes;
 class FunctionLookup;
 class WorkQueue;
 class Screens;
+class Http;
+class Archive;
+class UpdateVerifier;
+class Application;
+class Dialogs;
 
 // The services of the operating system the logic may reach, gathered for wiring. Each service
 // takes only the ones it needs through its constructor; this bundle exists so the program's
@@ -25,6 +30,11 @@ struct Platform {
   WorkQueue* logQueue = nullptr;    // serial, for the diagnostic log
   WorkQueue* background = nullptr;  // for waits and downloads off the main thread
   Screens* screens = nullptr;
+  Http* http = nullptr;
+  Archive* archive = nullptr;
+  UpdateVerifier* updateVerifier = nullptr;
+  Application* application = nullptr;
+  Dialogs* dialogs = nullptr;
 
   // The running program's platform, used only by the `shared()` accessors. Installed once by the
   // program's entry (or the replay tool); tests build their own objects and never use it.

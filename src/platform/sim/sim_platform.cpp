@@ -24,6 +24,11 @@ Platform SimPlatform::platform() {
   p.logQueue = &background;
   p.background = &background;
   p.screens = &screens;
+  p.http = &http;
+  p.archive = &archive;
+  p.updateVerifier = &updateVerifier;
+  p.application = &application;
+  p.dialogs = &dialogs;
   return p;
 }
 

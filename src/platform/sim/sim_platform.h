@@ -5,10 +5,12 @@
 
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
+#include "platform/sim/sim_application.h"
 #include "platform/sim/sim_record.h"
 #include "platform/sim/sim_screens.h"
 #include "platform/sim/sim_services.h"
 #include "platform/sim/sim_time.h"
+#include "platform/sim/sim_update.h"
 
 namespace vt {
 
@@ -30,6 +32,11 @@ class SimPlatform {
   SimProcesses processes{record};
   SimFunctionLookup functions{record};
   SimScreens screens;
+  SimHttp http{time, record};
+  SimArchive archive{record};
+  SimUpdateVerifier updateVerifier{record};
+  SimApplication application{record};
+  SimDialogs dialogs{record};
   // The root of this desktop's file system: applicationSupportFolder() and temporaryFolder()
   // are folders inside it.
   const std::string& root() const { return root_; }
