@@ -30,7 +30,7 @@ TEST(LinuxApplicationTest, BuildInformationIsCompiledIn) {
   auto info = builtInBundleInfo();
   EXPECT_FALSE(info["CFBundleShortVersionString"].empty());
   EXPECT_FALSE(info["CFBundleVersion"].empty());
-  EXPECT_EQ(runningExecutable().empty(), false);
+  EXPECT_FALSE(runningExecutable().empty());
 }
 
 }  // namespace

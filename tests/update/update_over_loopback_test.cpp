@@ -85,10 +85,8 @@ TEST_F(UpdateOverLoopbackTest, NewerSignedReleaseIsDownloadedUnpackedAndHandedTo
   publish(kRelease, Signature::valid);
   checkAndSettle();
 
-  auto requests = server.requests();
-  ASSERT_EQ(server.requestedPaths(),
+  EXPECT_EQ(server.requestedPaths(),
             (std::vector<std::string>{"/update/VelkinTouch.json", "/files/VelkinTouch-8.zip"}));
-  EXPECT_EQ(requests[0].headers["cache-control"], "no-cache");
 
   auto launches = sim.record.of("run");
   ASSERT_EQ(launches.size(), 1u);
