@@ -18,11 +18,22 @@ struct TouchPoint {
   friend bool operator==(const TouchPoint&, const TouchPoint&) = default;
 };
 
-inline bool isTouching(const TouchPoint& t) { return t.state == 3 || t.state == 4; }
+inline bool isTouching(const TouchPoint& t) {
+  return t.state == 3 || t.state == 4;
+}
 
 // The sensing surface used when a device does not report its size.
 inline constexpr Size kDefaultPadSize{130, 82};
 
 using TouchFrame = std::vector<TouchPoint>;
+
+// One frame as a touch source produces it: the contacts, the sensing surface in millimetres and
+// the time the device reported it (seconds).
+struct PadFrame {
+  double time = 0;
+  TouchFrame touches;
+  Size pad = kDefaultPadSize;
+  friend bool operator==(const PadFrame&, const PadFrame&) = default;
+};
 
 }  // namespace vt
