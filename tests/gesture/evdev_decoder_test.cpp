@@ -217,9 +217,9 @@ TEST(EvdevDecoderTest, PlaceholdersSitAtTheCentreOfTheRealFingers) {
 
 TEST(EvdevDecoderTest, LiftAllEndsWhatIsDownAndForgetsTheSlots) {
   EvdevDecoder decoder(testPad());
-  for (const InputEvent& e : Stream().slot(0).id(4).at(100, 100).report().events) {
-    decoder.feed(e);
-  }
+  Stream stream;
+  stream.slot(0).id(4).at(100, 100).report();
+  for (const InputEvent& e : stream.events) decoder.feed(e);
   auto lifted = decoder.liftAll(2.0);
   ASSERT_TRUE(lifted.has_value());
   EXPECT_EQ(summary({*lifted}), "4:5");
