@@ -116,7 +116,8 @@ TEST(EvdevScanTest, TheFailureReasonTellsWhatToDo) {
 
 TEST(EvdevScanTest, FilesThatAreNoInputDevicesAreSkipped) {
   const std::string folder = makeTemporaryFolder("velkin-input-");
-  for (const char* name : {"event0", "event12", "mouse0", "eventual"}) {
+  for (const char* name :
+       {"event0", "event12", "mouse0", "eventual", "event99999999999999999999"}) {
     std::ofstream(fs::path(folder) / name) << "not a device";
   }
   TouchpadScan scan = scanTouchpads(folder);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <thread>
 
@@ -43,12 +44,13 @@ TouchpadScan scanTouchpads(const std::string& folder) {
     for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator();
          it.increment(error)) {
       const std::string name = it->path().filename().string();
-      const std::string digits = name.substr(std::min<std::size_t>(5, name.size()));
-      if (name.rfind("event", 0) != 0 || digits.empty() ||
-          !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        continue;
-      }
-      nodes.emplace_back(std::stoul(digits), it->path().string());
+      if (name.rfind("event", 0) != 0) continue;
+      unsigned long number = 0;
+      const char* digits = name.data() + 5;
+      const char* end = name.data() + name.size();
+      auto [stop, failure] = std::from_chars(digits, end, number);
+      if (failure != std::errc{} || stop != end) continue;
+      nodes.emplace_back(number, it->path().string());
     }
   }
   std::sort(nodes.begin(), nodes.end());
