@@ -46,7 +46,7 @@ void BM_DecodeTwoFingerFrames(benchmark::State& state) {
   for (auto _ : state) {
     EvdevDecoder decoder(benchPad());
     std::size_t frames = 0;
-    for (const InputEvent& event : events) frames += decoder.feed(event).has_value();
+    for (const InputEvent& event : events) frames += decoder.feed(event).size();
     benchmark::DoNotOptimize(frames);
   }
   state.SetItemsProcessed(state.iterations() * 1000);

@@ -79,26 +79,26 @@ double EvdevDecoder::normalisedY(std::int32_t raw) const {
   return 1.0 - unitPosition(raw, yAxis_);
 }
 
-std::optional<PadFrame> EvdevDecoder::feed(const InputEvent& event) {
+std::vector<PadFrame> EvdevDecoder::feed(const InputEvent& event) {
   if (event.type == evdev::kEvSyn) {
     if (event.code == evdev::kSynDropped) {
       dropping_ = true;
-      return std::nullopt;
+      return {};
     }
     if (event.code == evdev::kSynMtReport) {
       if (!dropping_ && !slotted_) closeAnonymous();
-      return std::nullopt;
+      return {};
     }
-    if (event.code != evdev::kSynReport) return std::nullopt;
+    if (event.code != evdev::kSynReport) return {};
     if (dropping_) {
       dropping_ = false;
       pending_ = {};
       reported_.clear();
-      return std::nullopt;
+      return {};
     }
     return finishFrame(event.time, slotted_ ? slotContacts() : anonymousContacts());
   }
-  if (dropping_) return std::nullopt;
+  if (dropping_) return {};
   if (event.type == evdev::kEvKey) {
     for (const auto& [code, fingers] : kToolFingers) {
       if (code != event.code) continue;
@@ -108,7 +108,7 @@ std::optional<PadFrame> EvdevDecoder::feed(const InputEvent& event) {
   } else if (event.type == evdev::kEvAbs) {
     setAbs(event.code, event.value);
   }
-  return std::nullopt;
+  return {};
 }
 
 void EvdevDecoder::setAbs(std::uint16_t code, std::int32_t value) {
@@ -237,7 +237,7 @@ void EvdevDecoder::addPlaceholders(std::vector<Contact>& contacts) const {
   }
 }
 
-std::optional<PadFrame> EvdevDecoder::finishFrame(double time, std::vector<Contact> current) {
+std::vector<PadFrame> EvdevDecoder::finishFrame(double time, std::vector<Contact> current) {
   // One contact per id: a confused device must not show the engine the same finger twice.
   std::vector<Contact> unique;
   for (const Contact& c : current) {
@@ -260,11 +260,13 @@ std::optional<PadFrame> EvdevDecoder::finishFrame(double time, std::vector<Conta
     if (!contains(unique, c.id)) frame.touches.push_back({c.id, 5, c.x, c.y, c.major});
   }
   previous_ = std::move(unique);
-  if (frame.touches.empty()) return std::nullopt;
-  return frame;
+  if (frame.touches.empty()) return {};
+  std::vector<PadFrame> frames{frame};
+  if (previous_.empty()) frames.push_back({time, {}, pad_});  // every finger is up
+  return frames;
 }
 
-std::optional<PadFrame> EvdevDecoder::liftAll(double time) {
+std::vector<PadFrame> EvdevDecoder::liftAll(double time) {
   std::fill(slots_.begin(), slots_.end(), Slot{});
   currentSlot_ = 0;
   pending_ = {};
@@ -280,7 +282,7 @@ std::vector<PadFrame> decodeEvents(const DeviceDescription& device,
   EvdevDecoder decoder(device);
   std::vector<PadFrame> frames;
   for (const InputEvent& event : events) {
-    if (auto frame = decoder.feed(event)) frames.push_back(std::move(*frame));
+    for (PadFrame& frame : decoder.feed(event)) frames.push_back(std::move(frame));
   }
   return frames;
 }

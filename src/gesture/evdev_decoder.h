@@ -80,10 +80,11 @@ struct DeviceDescription {
 // has something to say: a contact is down, or one has just lifted.
 //
 // A contact's id is its tracking id; its state is 3 on its first frame, 4 while it stays down and
-// 5 on the frame it lifts, after which it is gone. x runs 0..1 from left to right and y 0..1 from
-// the near edge to the far one (the kernel's y grows toward the user, so it is flipped); both are
-// clamped, as pads report a little beyond their ranges. The pad size comes from the position
-// axes' resolution, or is 130 x 82 mm when either has none.
+// 5 on the frame it lifts, after which it is gone. When the last finger lifts, the frame that
+// shows it lifting is followed by an empty one: every finger is up. x runs 0..1 from left to right
+// and y 0..1 from the near edge to the far one (the kernel's y grows toward the user, so it is
+// flipped); both are clamped, as pads report a little beyond their ranges. The pad size comes from
+// the position axes' resolution, or is 130 x 82 mm when either has none.
 //
 // Contact size (`major`) is brought to the scale of the gesture thresholds, where a fingertip is
 // about 5 and a thumb above 10: pads that give the size axis a resolution report a narrow blob
@@ -113,11 +114,12 @@ class EvdevDecoder {
 
   explicit EvdevDecoder(const DeviceDescription& device);
 
-  // Takes one event; returns the frame it completes, if any.
-  std::optional<PadFrame> feed(const InputEvent& event);
-  // Ends every contact at once (the device went away): the frame lists each one lifting, or is
-  // absent when nothing was down. Slots and ids are forgotten.
-  std::optional<PadFrame> liftAll(double time);
+  // Takes one event; returns the frames it completes: none, one, or a lifting frame and the
+  // empty one after it.
+  std::vector<PadFrame> feed(const InputEvent& event);
+  // Ends every contact at once (the device went away): the frames of every finger lifting, or
+  // none when nothing was down. Slots and ids are forgotten.
+  std::vector<PadFrame> liftAll(double time);
 
   Size padSize() const { return pad_; }
   // Conversions of raw axis values, exposed for the tests of the scale.
@@ -159,7 +161,7 @@ class EvdevDecoder {
   std::vector<Contact> anonymousContacts();
   void addPlaceholders(std::vector<Contact>& contacts) const;
   int toolCount() const;
-  std::optional<PadFrame> finishFrame(double time, std::vector<Contact> current);
+  std::vector<PadFrame> finishFrame(double time, std::vector<Contact> current);
 
   AxisInfo xAxis_;
   AxisInfo yAxis_;

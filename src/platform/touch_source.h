@@ -13,7 +13,7 @@ namespace vt {
 
 // Where touch frames come from: the computer's trackpads, or a simulation. Frames reach
 // `onFrame` on the main thread, in the order the device produced them, never concurrently; an
-// empty frame, or one whose contacts are all lifting (state 5), tells that every finger is up.
+// empty frame tells that every finger is up.
 class TouchSource {
  public:
   using FrameHandler = std::function<void(const TouchFrame& touches, Size padSize)>;

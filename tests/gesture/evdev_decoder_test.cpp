@@ -58,12 +58,13 @@ struct Stream {
   Stream& mtReport() { return syn(kSynMtReport); }
 };
 
-// "id:state id:state | ..." for each frame, so a table row shows a whole touch at a glance.
+// "id:state id:state | ..." for each frame ("-" for an empty one), so a table row shows a whole
+// touch at a glance.
 std::string summary(const std::vector<PadFrame>& frames) {
   std::string text;
   for (const PadFrame& frame : frames) {
     if (!text.empty()) text += " | ";
-    std::string part;
+    std::string part = frame.touches.empty() ? "-" : "";
     for (const TouchPoint& t : frame.touches) {
       if (!part.empty()) part += ' ';
       part += std::to_string(t.id) + ":" + std::to_string(t.state);
@@ -86,7 +87,7 @@ TEST(EvdevDecoderTest, ContactLifecycleAcrossTheProtocolsAndTheirTraps) {
       {"down, move, lift; silence after the lift gives no frame", testPad(),
        Stream().slot(0).id(10).at(100, 100).report().at(120, 100).report().id(-1).report()
            .report(),
-       "10:3 | 10:4 | 10:5"},
+       "10:3 | 10:4 | 10:5 | -"},
       {"a report that changes nothing still shows the finger", testPad(),
        Stream().slot(0).id(1).at(1, 1).report().report(), "1:3 | 1:4"},
       {"an id that arrives before its position waits for x and y", testPad(),
@@ -97,7 +98,7 @@ TEST(EvdevDecoderTest, ContactLifecycleAcrossTheProtocolsAndTheirTraps) {
        Stream().slot(0).at(100, 100).report(), ""},
       {"a new tracking id keeps the slot's last position", testPad(),
        Stream().slot(0).id(1).at(100, 100).report().id(-1).report().id(2).report(),
-       "1:3 | 1:5 | 2:3"},
+       "1:3 | 1:5 | - | 2:3"},
       {"an id replaced without a lift ends the old contact in the same frame", testPad(),
        Stream().slot(0).id(1).at(100, 100).report().id(2).report(), "1:3 | 2:3 1:5"},
       {"two slots, one lifts", testPad(),
@@ -107,7 +108,7 @@ TEST(EvdevDecoderTest, ContactLifecycleAcrossTheProtocolsAndTheirTraps) {
       {"a hovering contact is not touching until its distance is 0", testPad(),
        Stream().slot(0).id(5).at(100, 100).abs(kAbsMtDistance, 1).report()
            .abs(kAbsMtDistance, 0).report().abs(kAbsMtDistance, 1).report(),
-       "5:3 | 5:5"},
+       "5:3 | 5:5 | -"},
       {"three fingers on two slots show a placeholder", testPad(),
        Stream().slot(0).id(1).at(100, 100).slot(1).id(2).at(300, 100)
            .key(kBtnToolDoubletap, 1).report()
@@ -126,11 +127,11 @@ TEST(EvdevDecoderTest, ContactLifecycleAcrossTheProtocolsAndTheirTraps) {
            .at(610, 110).mtReport().at(110, 100).mtReport().report()
            .at(612, 110).mtReport().report()
            .report(),
-       "1:3 2:3 | 2:4 1:4 | 2:4 1:5 | 2:5"},
+       "1:3 2:3 | 2:4 1:4 | 2:4 1:5 | 2:5 | -"},
       {"an anonymous contact of size 0 is a finger leaving", anonymousPad(),
        Stream().at(100, 100).abs(kAbsMtTouchMajor, 80).mtReport().report()
            .at(100, 100).abs(kAbsMtTouchMajor, 0).mtReport().report(),
-       "1:3 | 1:5"},
+       "1:3 | 1:5 | -"},
       {"a far jump between anonymous frames is a new finger", anonymousPad(),
        Stream().at(0, 0).mtReport().report().at(1000, 500).mtReport().report(),
        "1:3 | 2:3 1:5"},
@@ -221,12 +222,11 @@ TEST(EvdevDecoderTest, LiftAllEndsWhatIsDownAndForgetsTheSlots) {
   stream.slot(0).id(4).at(100, 100).report();
   for (const InputEvent& e : stream.events) decoder.feed(e);
   auto lifted = decoder.liftAll(2.0);
-  ASSERT_TRUE(lifted.has_value());
-  EXPECT_EQ(summary({*lifted}), "4:5");
-  EXPECT_DOUBLE_EQ(lifted->time, 2.0);
-  EXPECT_FALSE(decoder.liftAll(2.1).has_value());
+  EXPECT_EQ(summary(lifted), "4:5 | -");
+  EXPECT_DOUBLE_EQ(lifted.at(0).time, 2.0);
+  EXPECT_TRUE(decoder.liftAll(2.1).empty());
   // The slot's old id is gone: a report with no new events shows nothing.
-  EXPECT_FALSE(decoder.feed({2.2, kEvSyn, kSynReport, 0}).has_value());
+  EXPECT_TRUE(decoder.feed({2.2, kEvSyn, kSynReport, 0}).empty());
 }
 
 }  // namespace

@@ -51,9 +51,10 @@ TEST(EvemuReaderTest, ReadsHeaderAndEvents) {
 
   auto frames = readEvemu(std::string(kEvemuHeader) + kEvemuEvents);
   ASSERT_TRUE(frames.ok());
-  ASSERT_EQ(frames->size(), 2U);
+  ASSERT_EQ(frames->size(), 3U);  // down, lifting, all up
   const auto& down = std::get<PadFrame>(frames->at(0));
   const auto& lift = std::get<PadFrame>(frames->at(1));
+  EXPECT_TRUE(std::get<PadFrame>(frames->at(2)).touches.empty());
   EXPECT_EQ(down.time, 0.0);  // counted from the first event
   EXPECT_EQ(lift.time, 0.0125);
   EXPECT_EQ(down.pad, (Size{100, 50}));

@@ -307,10 +307,11 @@ TEST_F(EvdevTouchSourceTest, ADeviceThatGoesAwayLiftsItsFingers) {
   ASSERT_TRUE(source.start());
   devices[0]->down(0, 8, 500, 250).report();
   devices[0]->unplug();
-  ASSERT_TRUE(queue.waitForPending(2));
+  ASSERT_TRUE(queue.waitForPending(3));
   queue.runPending();
-  ASSERT_EQ(frames.size(), 2U);
+  ASSERT_EQ(frames.size(), 3U);
   EXPECT_EQ(frames[1].touches, (TouchFrame{{8, 5, 0.5, 0.5, 0}}));
+  EXPECT_TRUE(frames[2].touches.empty());
 }
 
 TEST(EvdevReaderStateTest, FingersAlreadyDownAtStartAreDelivered) {

@@ -115,7 +115,7 @@ class EvdevTouchSource::Reader {
     double lastTime = 0;
     auto feed = [&](const InputEvent& event) {
       lastTime = event.time;
-      if (auto frame = decoder.feed(event)) deliver_(std::move(*frame));
+      for (PadFrame& frame : decoder.feed(event)) deliver_(std::move(frame));
     };
     for (const InputEvent& event : device_.initialState) feed(event);
 
@@ -132,7 +132,7 @@ class EvdevTouchSource::Reader {
       const InputEventSource::Status status = device_.source->read(events);
       for (const InputEvent& event : events) feed(event);
       if (status == InputEventSource::Status::gone) {
-        if (auto frame = decoder.liftAll(lastTime)) deliver_(std::move(*frame));
+        for (PadFrame& frame : decoder.liftAll(lastTime)) deliver_(std::move(frame));
         return;
       }
     }
