@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -43,7 +45,34 @@ void BM_RecognizeAgainstBuiltIn(benchmark::State& state) {
   Stroke stroke = state.range(0) == 0 ? drawnStroke() : scribble();
   for (auto _ : state) benchmark::DoNotOptimize(Recognizer::recognize(stroke, candidates));
 }
-BENCHMARK(BM_RecognizeAgainstBuiltIn)->ArgName("scribble")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecognizeAgainstBuiltIn)
+    ->ArgName("scribble")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+
+// For comparison: the same recognition written plainly, every template searched with the
+// public operations.
+void BM_PlainSearchOfEveryTemplate(benchmark::State& state) {
+  SimPlatform sim;
+  TemplateStore store(sim.files());
+  Stroke stroke = state.range(0) == 0 ? drawnStroke() : scribble();
+  for (auto _ : state) {
+    Stroke normalized = Recognizer::normalize(stroke);
+    double best = std::numeric_limits<double>::max();
+    for (const auto& [name, templates] : store.normalizedBuiltIn()) {
+      for (const Stroke& templ : templates) {
+        best = std::min(best, Recognizer::distanceAtBestAngle(normalized, templ));
+      }
+    }
+    benchmark::DoNotOptimize(best);
+  }
+}
+BENCHMARK(BM_PlainSearchOfEveryTemplate)
+    ->ArgName("scribble")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Normalize(benchmark::State& state) {
   Stroke stroke = drawnStroke();

@@ -93,10 +93,7 @@ class Candidate {
   void reset(const Stroke& normalized) {
     points_ = normalized.data();
     centre_ = centroid(normalized);
-    std::size_t nodes = searchTree().nodes.size();
-    offsets_.assign(nodes, kNone);
-    // Reserved for every node at once, so pointers into it stay valid.
-    if (turned_.capacity() < nodes * sampleCount) turned_.reserve(nodes * sampleCount);
+    offsets_.assign(searchTree().nodes.size(), kNone);
     turned_.clear();
     Turn low = Turn::of(-kAngleRange);
     Turn high = Turn::of(kAngleRange);
@@ -136,7 +133,7 @@ class Candidate {
   // evaluation. Each candidate point turns on an arc about the centre; the template point is at
   // least as far from that arc as from the arc's circle when it lies in the arc's wedge, and as
   // far as the nearer end of the arc when it does not. The allowance taken off covers rounding:
-  // the candidate lies within the unit square, so errors here and in the search are of the
+  // the candidate's coordinates are at most 1, so errors here and in the search are of the
   // order of 1e-15 of (1 + the distances), and the bound stays below every distance the search
   // computes, to the last bit. NaN where no bound can be given.
   double lowerBound(const Point* templ) const {
@@ -169,8 +166,6 @@ class Candidate {
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  Point relative(Point p) const { return {p.x - centre_.x, p.y - centre_.y}; }
-
   // pathDistance(rotate(candidate, the node's angle), templ). The candidate turned to a node's
   // angle is kept for the other templates: all searches start with the same two angles and
   // most share the next few.
@@ -197,7 +192,7 @@ class Candidate {
   std::array<double, sampleCount> lowY_{};
   std::array<double, sampleCount> highX_{};
   std::array<double, sampleCount> highY_{};
-  std::vector<std::size_t> offsets_;
+  std::vector<std::size_t> offsets_;  // node → where its turned copy starts in turned_
   std::vector<Point> turned_;
 };
 
