@@ -39,7 +39,7 @@ class TemplateStore {
   void clear(const std::string& name);
 
   // For each of `names`: its trained templates, else its built-in ones, else nothing. The map
-  // views the store's lists; use it before the next `add` or `clear`.
+  // refers to the store's lists; use it before the next `add` or `clear`.
   Recognizer::CandidateMap candidates(const std::set<std::string>& names) const;
 
   struct Preview {
