@@ -412,6 +412,10 @@ std::vector<X11Monitor> X11Windows::monitors() {
                           static_cast<double>(DisplayHeight(display, connection_.screen()))}},
                         true});
   }
+  // Without a primary monitor set (Xvfb, some single-screen setups) the first one is it.
+  if (std::none_of(monitors.begin(), monitors.end(),
+                   [](const X11Monitor& monitor) { return monitor.primary; }))
+    monitors.front().primary = true;
   std::stable_partition(monitors.begin(), monitors.end(),
                         [](const X11Monitor& monitor) { return monitor.primary; });
   return monitors;
