@@ -49,6 +49,7 @@ int foreignErrors = 0;
 TEST(X11ConnectionTest, ErrorsOfOtherConnectionsStillReachTheirOwnHandler) {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || name[0] == '\0') GTEST_SKIP() << "no X display";
+  foreignErrors = 0;
   XErrorHandler original = XSetErrorHandler([](Display*, XErrorEvent*) {
     ++foreignErrors;
     return 0;

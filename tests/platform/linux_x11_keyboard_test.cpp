@@ -16,22 +16,15 @@ constexpr std::uint64_t kShift = 0x20000, kControl = 0x40000, kOption = 0x80000,
 constexpr std::uint64_t kLeftShift = 0x2, kRightShift = 0x4, kLeftControl = 0x1, kLeftOption = 0x20,
                         kLeftCommand = 0x8, kRightCommand = 0x10;
 
-// A focused window of a pretend application receives what is posted.
-class X11KeyboardTest : public ::testing::Test {
+class X11KeyboardTest : public x11test::FocusedWindowTest {
  protected:
   void SetUp() override {
-    connection = x11test::openDisplay();
-    if (!connection) GTEST_SKIP() << "no X display (run through scripts/with-desktop.sh)";
-    if (!x11test::waitForWindowManager(*connection)) GTEST_SKIP() << "no window manager";
-    client = TestWindow::open();
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(x11test::focus(*connection, client->window()));
+    FocusedWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     keyboard = std::make_unique<X11Keyboard>(*connection);
     ASSERT_TRUE(keyboard->isAvailable());
   }
 
-  std::unique_ptr<X11Connection> connection;
-  std::unique_ptr<TestWindow> client;
   std::unique_ptr<X11Keyboard> keyboard;
 };
 

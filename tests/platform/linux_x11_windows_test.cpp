@@ -80,12 +80,11 @@ TEST(LinuxWindowLayerTest, LayersOfTheWindowList) {
   EXPECT_EQ(windowLayer(X11WindowType::desktop, plain), kDesktopWindowLayer);
 }
 
-class X11WindowsTest : public ::testing::Test {
+class X11WindowsTest : public x11test::DesktopTest {
  protected:
   void SetUp() override {
-    connection = x11test::openDisplay();
-    if (!connection) GTEST_SKIP() << "no X display (run through scripts/with-desktop.sh)";
-    if (!x11test::waitForWindowManager(*connection)) GTEST_SKIP() << "no window manager";
+    DesktopTest::SetUp();
+    if (IsSkipped()) return;
     windows = std::make_unique<X11Windows>(*connection);
   }
 
@@ -110,7 +109,6 @@ class X11WindowsTest : public ::testing::Test {
     return at == list.end() ? -1 : at - list.begin();
   }
 
-  std::unique_ptr<X11Connection> connection;
   std::unique_ptr<X11Windows> windows;
 };
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -52,6 +53,19 @@ bool waitForWindowManager(X11Connection& connection) {
   watch(connection, connection.root());
   X11Windows windows(connection);
   return waitUntil(connection, [&] { return windows.hasWindowManager(); });
+}
+
+std::unique_ptr<X11Connection> openDesktop(std::string& whyNot) {
+  auto connection = openDisplay();
+  if (!connection) {
+    whyNot = "no X display (run through scripts/with-desktop.sh)";
+    return nullptr;
+  }
+  if (!waitForWindowManager(*connection)) {
+    whyNot = "no EWMH window manager on the display";
+    return nullptr;
+  }
+  return connection;
 }
 
 void watch(X11Connection& connection, Window window) {
@@ -192,11 +206,37 @@ const std::vector<ReceivedEvent>& TestWindow::events() {
   return events_;
 }
 
+bool TestWindow::waitForEvent(int type, const std::function<bool(const ReceivedEvent&)>& match) {
+  auto arrived = [&] {
+    return std::any_of(events_.begin(), events_.end(), [&](const ReceivedEvent& event) {
+      return event.type == type && match(event);
+    });
+  };
+  return waitFor(*connection_, arrived, 5, [&] { readEvents(); });
+}
+
 std::vector<ReceivedEvent> TestWindow::eventsOfType(int type) {
   std::vector<ReceivedEvent> found;
   for (const ReceivedEvent& event : events())
     if (event.type == type) found.push_back(event);
   return found;
+}
+
+void DesktopTest::SetUp() {
+  std::string whyNot;
+  connection = openDesktop(whyNot);
+  if (!connection) GTEST_SKIP() << whyNot;
+}
+
+void FocusedWindowTest::SetUp() {
+  DesktopTest::SetUp();
+  if (IsSkipped()) return;
+  client = TestWindow::open();
+  ASSERT_TRUE(client);
+  ASSERT_TRUE(focus(*connection, client->window()));
+  std::optional<Rect> area = X11Windows(*connection).clientGeometry(client->window());
+  ASSERT_TRUE(area);
+  movePointer(*connection, static_cast<int>(area->midX()), static_cast<int>(area->midY()));
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments) {

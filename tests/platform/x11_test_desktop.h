@@ -37,6 +37,10 @@ bool waitUntil(X11Connection& connection, const std::function<bool()>& done, dou
 // The EWMH window manager is running (with-desktop.sh starts openbox a moment after Xvfb).
 bool waitForWindowManager(X11Connection& connection);
 
+// The test display with its window manager running, or null with the reason in `whyNot` (the
+// caller skips).
+std::unique_ptr<X11Connection> openDesktop(std::string& whyNot);
+
 // One key or button event a test window received.
 struct ReceivedEvent {
   int type = 0;         // KeyPress, KeyRelease, ButtonPress, ButtonRelease
@@ -75,6 +79,9 @@ class TestWindow {
   const std::vector<ReceivedEvent>& events();
   std::vector<ReceivedEvent> eventsOfType(int type);
   void clearEvents() { events_.clear(); }
+  // Waits (at most 5 s) until an event of `type` that `match` accepts has arrived. The window
+  // manager holds pointer presses on a window for a moment before passing them on.
+  bool waitForEvent(int type, const std::function<bool(const ReceivedEvent&)>& match);
 
  private:
   TestWindow() = default;
@@ -100,6 +107,20 @@ bool focus(X11Connection& connection, Window window);
 
 // Presses and releases a pointer button through XTest.
 void click(X11Connection& connection, unsigned button);
+
+// A test on the display with its window manager; skipped without them.
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  std::unique_ptr<X11Connection> connection;
+};
+
+// A window of a pretend application has the focus and the pointer.
+class FocusedWindowTest : public DesktopTest {
+ protected:
+  void SetUp() override;
+  std::unique_ptr<TestWindow> client;
+};
 
 // A program started for a test and killed when it goes out of scope.
 class ChildProcess {

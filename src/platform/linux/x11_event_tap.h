@@ -46,8 +46,9 @@ struct X11TapButtonPress {
 //   seen here, and reach no application until the grab ends.
 // - `grabRightButtonAndEscape`: passive grabs of the right button and of Escape (window mode).
 // - `grabKeyboard`: the whole keyboard (shortcut recording).
-// Observation uses XInput 2 raw events on the root window, which arrive whether or not anyone
-// grabbed the device, so presses taken by the grabs above are reported too, marked swallowed.
+// Observation uses XInput 2 raw events of the physical (slave) devices on the root window, which
+// arrive whether or not anyone grabbed the pointer or keyboard, so presses taken by the grabs
+// above are reported too, marked swallowed.
 //
 // The thread ("VelkinTouch.EventTap", shortened to its first 15 characters "VelkinTouch.Eve"
 // because Linux keeps no longer thread names) has its own X connection and runs until the tap is
@@ -75,11 +76,20 @@ class X11EventTap {
   bool isRunning() const { return running_.load(); }
 
   // Each returns whether the grab is in effect afterwards (`true` for a release). A grab that
-  // another client prevents (it holds the pointer or keyboard itself) stays wanted and is tried
-  // again after every button or key release until it succeeds or is turned off.
+  // another client prevents (it holds the pointer or keyboard itself, often just for a click)
+  // stays wanted and is tried again after every button or key release and every 50 ms until it
+  // succeeds or is turned off.
   bool blockPointerGestures(bool on);
   bool grabRightButtonAndEscape(bool on);
   bool grabKeyboard(bool on);
+
+  // Which grabs are in effect now.
+  struct Grabs {
+    bool pointer = false;
+    bool rightAndEscape = false;
+    bool keyboard = false;
+  };
+  Grabs grabs();
 
  private:
   void run();
@@ -91,6 +101,7 @@ class X11EventTap {
   bool take(Grab grab);
   void release(Grab grab);
   void retryWantedGrabs();
+  bool anyGrabMissing() const;
   void releaseAll();
   void wake();
 
