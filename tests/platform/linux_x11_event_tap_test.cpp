@@ -15,7 +15,6 @@
 namespace vt {
 namespace {
 
-
 constexpr std::uint16_t kEscape = 53, kA = 0, kF5 = 96;
 constexpr std::uint64_t kShift = 0x20000, kRightShift = 0x4, kCommand = 0x100000,
                         kLeftCommand = 0x8;
