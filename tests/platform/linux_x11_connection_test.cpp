@@ -94,7 +94,18 @@ class PrivateServer {
   std::string name_;
 };
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kThreadSanitizer = __has_feature(thread_sanitizer);
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 TEST(X11ConnectionTest, ALostServerLeavesEveryCallFailingQuietly) {
+  if (kThreadSanitizer)
+    GTEST_SKIP() << "libX11 unlocks its display lock twice when a connection breaks, which "
+                    "ThreadSanitizer reports as an error of the program";
   PrivateServer server;
   if (server.name().empty()) GTEST_SKIP() << "Xvfb could not be started";
   auto connection = X11Connection::open(server.name());
