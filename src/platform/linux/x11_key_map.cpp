@@ -20,6 +20,15 @@ bool isOneOf(KeySym keysym, std::initializer_list<KeySym> keysyms) {
 
 }  // namespace
 
+X11KeyBits keysDownOn(X11Display* display) {
+  char keys[32] = {};
+  XQueryKeymap(display, keys);
+  X11KeyBits held;
+  for (std::size_t keycode = 0; keycode < held.size(); ++keycode)
+    held[keycode] = (static_cast<unsigned char>(keys[keycode / 8]) >> (keycode % 8)) & 1u;
+  return held;
+}
+
 X11KeyMap::X11KeyMap(unsigned minKeycode, std::vector<std::vector<KeySym>> keysyms,
                      std::array<std::vector<unsigned>, 8> modifierKeycodes)
     : minKeycode_(minKeycode),

@@ -20,6 +20,9 @@ struct X11KeyCombination {
   friend bool operator==(const X11KeyCombination&, const X11KeyCombination&) = default;
 };
 
+// The keys held down on the display now (XQueryKeymap).
+X11KeyBits keysDownOn(X11Display* display);
+
 // One synthetic key transition.
 struct X11KeyStep {
   unsigned keycode = 0;

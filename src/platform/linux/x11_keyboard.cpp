@@ -22,13 +22,8 @@ X11KeyMap X11Keyboard::keyMap() {
 }
 
 X11KeyBits X11Keyboard::keysDown() {
-  X11KeyBits held;
-  if (!connection_.isAlive()) return held;
-  char keys[32] = {};
-  XQueryKeymap(connection_.display(), keys);
-  for (std::size_t keycode = 0; keycode < held.size(); ++keycode)
-    if ((static_cast<unsigned char>(keys[keycode / 8]) >> (keycode % 8)) & 1u) held.set(keycode);
-  return held;
+  if (!connection_.isAlive()) return {};
+  return keysDownOn(connection_.display());
 }
 
 bool X11Keyboard::fake(unsigned keycode, bool down) {
