@@ -11,6 +11,10 @@ class FunctionLookup;
 class WorkQueue;
 class Screens;
 class Keyboard;
+class Panels;
+class Pointer;
+class EventTap;
+class DynamicLibraries;
 
 // The services of the operating system the logic may reach, gathered for wiring. Each service
 // takes only the ones it needs through its constructor; this bundle exists so the program's
@@ -26,7 +30,11 @@ struct Platform {
   WorkQueue* logQueue = nullptr;    // serial, for the diagnostic log
   WorkQueue* background = nullptr;  // for waits and downloads off the main thread
   Screens* screens = nullptr;
-  Keyboard* keyboard = nullptr;  // synthetic key and media-key events
+  Keyboard* keyboard = nullptr;           // synthetic key and media-key events
+  Panels* panels = nullptr;               // the stroke overlay's and the window-mode badge's panels
+  Pointer* pointer = nullptr;             // hiding the system pointer
+  EventTap* eventTap = nullptr;           // the system-wide event tap
+  DynamicLibraries* libraries = nullptr;  // libraries loaded at run time (the touch framework)
 
   // The running program's platform, used only by the `shared()` accessors. Installed once by the
   // program's entry (or the replay tool); tests build their own objects and never use it.

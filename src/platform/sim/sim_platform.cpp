@@ -25,6 +25,9 @@ Platform SimPlatform::platform() {
   p.background = &background;
   p.screens = &screens;
   p.keyboard = &keyboard;
+  p.panels = &panels;
+  p.pointer = &pointer;
+  p.eventTap = &eventTap;
   return p;
 }
 

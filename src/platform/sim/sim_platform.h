@@ -5,7 +5,9 @@
 
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
+#include "platform/sim/sim_event_tap.h"
 #include "platform/sim/sim_keyboard.h"
+#include "platform/sim/sim_panels.h"
 #include "platform/sim/sim_record.h"
 #include "platform/sim/sim_screens.h"
 #include "platform/sim/sim_services.h"
@@ -32,6 +34,9 @@ class SimPlatform {
   SimFunctionLookup functions{record};
   SimScreens screens;
   SimKeyboard keyboard{record};
+  SimPanels panels{record};
+  SimPointer pointer{record};
+  SimEventTap eventTap;
   // The root of this desktop's file system: applicationSupportFolder() and temporaryFolder()
   // are folders inside it.
   const std::string& root() const { return root_; }
