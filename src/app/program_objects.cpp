@@ -24,6 +24,12 @@ GestureEngine& GestureEngine::shared() {
         EventBlocker::shared(), Overlay::shared(), WindowCursor::shared(), *mover,
         DebugLog::shared(), LiveState::shared(), SettingsVisibility::shared()});
   }();
+  // A click or Escape seen by the event tap ends window mode (posted to the main queue).
+  static const bool wired = [] {
+    EventBlocker::shared().setOnEndWindowMode([] { GestureEngine::shared().endWindowMode(); });
+    return true;
+  }();
+  (void)wired;
   return *instance;
 }
 

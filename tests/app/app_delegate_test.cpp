@@ -91,8 +91,12 @@ TEST_F(AppDelegateTest, TwoQuickReconnectsRestartTheTrackpadTwiceEachAfterItsOwn
   sim.time.advance(0.5);
   app.reconnect();
   sim.time.advance(0.99);
-  EXPECT_EQ(touchSource.startCount(), 2);  // launch + the first reconnect at 1.5 s
-  sim.time.advance(0.5);
+  EXPECT_EQ(touchSource.startCount(), 1);  // only the launch so far
+  sim.time.advance(0.01);
+  EXPECT_EQ(touchSource.startCount(), 2);  // the first request, 1.5 s after its click
+  sim.time.advance(0.49);
+  EXPECT_EQ(touchSource.startCount(), 2);
+  sim.time.advance(0.01);
   EXPECT_EQ(touchSource.startCount(), 3);
   notifications.send(DesktopNotification::didWake);
   sim.time.advance(1.5);

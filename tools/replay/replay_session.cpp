@@ -5,9 +5,13 @@
 #include <ostream>
 
 #include "actions/config.h"
+#include "overlay/overlay.h"
+#include "update/updater.h"
+#include "window/window_cursor.h"
 #include "gesture/debug_log.h"
 #include "gesture/event_blocker.h"
 #include "gesture/gesture_engine.h"
+#include "gesture/live_state.h"
 #include "platform/format.h"
 
 namespace vt {
@@ -47,9 +51,22 @@ ReplaySession::ReplaySession(std::ostream& out, const std::optional<std::string>
     if (auto printed = printable(line)) out_ << *printed << '\n';
   });
   origin_ = sim_.time.now();
+
+  // The program starts as it does on a desktop: status menu, trackpad, panels, event tap.
+  Platform& platform = Platform::current();
+  app_ = std::make_unique<AppDelegate>(
+      AppDelegate::Services{*platform.mainQueue, Config::shared(), GestureEngine::shared(),
+                            touchSource_, EventBlocker::shared(), Overlay::shared(),
+                            WindowCursor::shared(), *platform.accessibility, Updater::shared(),
+                            *platform.application, notifications_, settingsWindow_,
+                            SettingsVisibility::shared(), DebugLog::shared()},
+      std::vector<std::string>{"velkintouch-replay"});
+  app_->applicationDidFinishLaunching();
+  sim_.time.runUntilIdle();
 }
 
 ReplaySession::~ReplaySession() {
+  app_.reset();
   sim_.record.setListener(nullptr);
   DebugLog::shared().setListener(nullptr);
 }
@@ -79,19 +96,34 @@ void ReplaySession::moveTimeTo(double recordingTime) {
 void ReplaySession::deliver(const RecordedEvent& event) {
   std::visit(
       Overloaded{
-          [&](const PadFrame& frame) { GestureEngine::shared().handle(frame.touches, frame.pad); },
+          [&](const PadFrame& frame) { touchSource_.deliver(frame.touches, frame.pad); },
           [&](const KeyPress& press) {
-            EventBlocker& blocker = EventBlocker::shared();
-            blocker.setLastKeyTime(sim_.time.now());
-            if (blocker.windowMode() && press.key == 53) GestureEngine::shared().endWindowMode();
+            TapEvent key;
+            key.type = TapEventType::keyDown;
+            key.keyCode = press.key;
+            sim_.eventTap.inject(key);
           },
           [&](const PointerMove& move) {
             // Recordings give screen points with the origin at the top left.
             sim_.screens.setPointer({move.position.x, kScreenHeight - move.position.y});
           },
           [&](const Click& click) {
-            if (click.button != MouseButton::left) return;
-            sim_.screens.setPressedMouseButtons(1);
+            TapEvent press;
+            switch (click.button) {
+              case MouseButton::left:
+                press.type = TapEventType::leftMouseDown;
+                break;
+              case MouseButton::right:
+                press.type = TapEventType::rightMouseDown;
+                break;
+              case MouseButton::middle:
+                return;  // not an event the program listens to
+            }
+            // The button stays down for one poll of the pointer, as a quick click does.
+            const std::uint32_t bit = click.button == MouseButton::left ? 1u : 2u;
+            sim_.screens.setPressedMouseButtons(bit);
+            sim_.eventTap.inject(press);
+            sim_.time.runUntilIdle();
             sim_.time.advance(1.0 / 60);
             sim_.screens.setPressedMouseButtons(0);
           },

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/app_delegate.h"
+#include "app/settings_window_host.h"
 #include "gesture/recording.h"
+#include "platform/sim/sim_desktop_notifications.h"
+#include "platform/sim/sim_touch_source.h"
 #include "platform/sim/sim_platform.h"
 
 namespace vt {
@@ -51,8 +55,19 @@ class ReplaySession {
   void deliver(const RecordedEvent& event);
   void moveTimeTo(double recordingTime);
 
+  // The replay has no settings window to show.
+  class NoSettingsWindow : public SettingsWindowHost {
+   public:
+    void create(std::function<void()>) override {}
+    void show() override {}
+  };
+
   std::ostream& out_;
   SimPlatform sim_;
+  SimTouchSource touchSource_{sim_.time};
+  SimDesktopNotifications notifications_;
+  NoSettingsWindow settingsWindow_;
+  std::unique_ptr<AppDelegate> app_;
   std::string logFolder_;
   double origin_ = 0;
 };
