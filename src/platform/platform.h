@@ -11,6 +11,9 @@ class FunctionLookup;
 class WorkQueue;
 class Screens;
 class Keyboard;
+class LoginItem;
+class KeyMonitors;
+class Choosers;
 
 // The services of the operating system the logic may reach, gathered for wiring. Each service
 // takes only the ones it needs through its constructor; this bundle exists so the program's
@@ -27,6 +30,9 @@ struct Platform {
   WorkQueue* background = nullptr;  // for waits and downloads off the main thread
   Screens* screens = nullptr;
   Keyboard* keyboard = nullptr;  // synthetic key and media-key events
+  LoginItem* loginItem = nullptr;      // start at login
+  KeyMonitors* keyMonitors = nullptr;  // key presses in the program's own windows
+  Choosers* choosers = nullptr;        // modal text prompt and open panel
 
   // The running program's platform, used only by the `shared()` accessors. Installed once by the
   // program's entry (or the replay tool); tests build their own objects and never use it.

@@ -10,6 +10,7 @@
 #include "platform/sim/sim_screens.h"
 #include "platform/sim/sim_services.h"
 #include "platform/sim/sim_time.h"
+#include "platform/sim/sim_user_services.h"
 
 namespace vt {
 
@@ -32,6 +33,9 @@ class SimPlatform {
   SimFunctionLookup functions{record};
   SimScreens screens;
   SimKeyboard keyboard{record};
+  SimLoginItem loginItem{record};
+  SimKeyMonitors keyMonitors{record};
+  SimChoosers choosers{record};
   // The root of this desktop's file system: applicationSupportFolder() and temporaryFolder()
   // are folders inside it.
   const std::string& root() const { return root_; }
