@@ -11,6 +11,9 @@ class FunctionLookup;
 class WorkQueue;
 class Screens;
 class Keyboard;
+class Accessibility;
+class Workspace;
+class WindowList;
 class LoginItem;
 class KeyMonitors;
 class Choosers;
@@ -30,6 +33,9 @@ struct Platform {
   WorkQueue* background = nullptr;  // for waits and downloads off the main thread
   Screens* screens = nullptr;
   Keyboard* keyboard = nullptr;  // synthetic key and media-key events
+  Accessibility* accessibility = nullptr;
+  Workspace* workspace = nullptr;
+  WindowList* windowList = nullptr;
   LoginItem* loginItem = nullptr;      // start at login
   KeyMonitors* keyMonitors = nullptr;  // key presses in the program's own windows
   Choosers* choosers = nullptr;        // modal text prompt and open panel

@@ -25,6 +25,9 @@ Platform SimPlatform::platform() {
   p.background = &background;
   p.screens = &screens;
   p.keyboard = &keyboard;
+  p.accessibility = &accessibility;
+  p.workspace = &workspace;
+  p.windowList = &windowList;
   p.loginItem = &loginItem;
   p.keyMonitors = &keyMonitors;
   p.choosers = &choosers;

@@ -5,11 +5,13 @@
 
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
+#include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_record.h"
 #include "platform/sim/sim_screens.h"
 #include "platform/sim/sim_services.h"
 #include "platform/sim/sim_time.h"
+#include "platform/sim/sim_workspace.h"
 #include "platform/sim/sim_user_services.h"
 
 namespace vt {
@@ -33,6 +35,9 @@ class SimPlatform {
   SimFunctionLookup functions{record};
   SimScreens screens;
   SimKeyboard keyboard{record};
+  SimAccessibility accessibility{record};
+  SimWorkspace workspace{record, time};
+  SimWindowList windowList;
   SimLoginItem loginItem{record};
   SimKeyMonitors keyMonitors{record};
   SimChoosers choosers{record};

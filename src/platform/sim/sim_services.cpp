@@ -43,8 +43,10 @@ FunctionLookup::Function SimFunctionLookup::lookup(const std::string& name) {
   auto found = provided_.find(name);
   if (found == provided_.end()) return {};
   bool result = found->second;
-  return [this, name, result](const std::vector<std::string>& arguments) {
-    record_.add("call " + joinedCommandLine(name, arguments));
+  // The Dock's notification call reads better in the record under a word of its own.
+  std::string line = name == "CoreDockSendNotification" ? "dock" : "call " + name;
+  return [this, line, result](const std::vector<std::string>& arguments) {
+    record_.add(joinedCommandLine(line, arguments));
     return result;
   };
 }

@@ -51,7 +51,8 @@ class SimProcesses : public Processes {
   int nextPid_ = 5000;
 };
 
-// Private calls the simulated desktop offers; each call is recorded as "call <name> <args...>".
+// Private calls the simulated desktop offers; each call is recorded as "call <name> <args...>",
+// the Dock's notification call as "dock <notification>".
 class SimFunctionLookup : public FunctionLookup {
  public:
   explicit SimFunctionLookup(SimRecord& record) : record_(record) {}

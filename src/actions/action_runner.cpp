@@ -1,0 +1,215 @@
+#include "actions/action_runner.h"
+
+#include <cctype>
+
+#include "actions/action_kind.h"
+#include "actions/app_launcher.h"
+#include "actions/char_action.h"
+#include "actions/shortcut.h"
+#include "platform/files.h"
+#include "platform/function_lookup.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/workspace.h"
+
+namespace vt {
+
+ActionRunner::Services ActionRunner::Services::shared() {
+  Platform& platform = Platform::current();
+  return Services{*platform.keyboard,   *platform.clock,     *platform.files,
+                  *platform.workspace,  *platform.functions, WindowMover::Services::shared(),
+                  AppLauncher::shared()};
+}
+
+ActionRunner::ActionRunner(Services services) : services_(services) {}
+
+ActionRunner& ActionRunner::shared() {
+  static ActionRunner* instance = new ActionRunner(Services::shared());
+  return *instance;
+}
+
+void ActionRunner::post(std::string_view combination) {
+  if (auto parsed = Shortcut::parse(combination)) parsed->post(services_.keyboard, services_.clock);
+}
+
+bool ActionRunner::dockNotification(const std::string& name) {
+  auto call = services_.functions.lookup(kDockNotificationCall);
+  if (!call) return false;
+  call({name});
+  return true;
+}
+
+void ActionRunner::media(int keyType) {
+  constexpr std::uint64_t kPress = 0xA00;
+  constexpr std::uint64_t kRelease = 0xB00;
+  std::int64_t type = static_cast<std::int64_t>(keyType) * 65536;
+  services_.keyboard.postMediaKey(type + static_cast<std::int64_t>(kPress), kPress);
+  services_.keyboard.postMediaKey(type + static_cast<std::int64_t>(kRelease), kRelease);
+}
+
+std::string ActionRunner::webAddress(std::string_view value) {
+  std::string address = trimSpacesAndTabs(value);
+  if (address.empty()) return address;
+  if (address.find("://") == std::string::npos) address = "https://" + address;
+  return address;
+}
+
+bool ActionRunner::isWellFormedAddress(std::string_view address) {
+  if (address.empty()) return false;
+  for (std::size_t i = 0; i < address.size(); ++i) {
+    auto c = static_cast<unsigned char>(address[i]);
+    if (c <= 0x20 || c == 0x7F) return false;
+    switch (c) {
+      case '"':
+      case '<':
+      case '>':
+      case '\\':
+      case '^':
+      case '`':
+      case '{':
+      case '|':
+      case '}':
+        return false;
+      case '%':
+        if (i + 2 >= address.size() || !std::isxdigit(static_cast<unsigned char>(address[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(address[i + 2])))
+          return false;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+void ActionRunner::run(const CharAction& action) {
+  WindowMover::Services& windows = services_.windows;
+  AppLauncher& launcher = services_.launcher;
+  switch (action.kind) {
+    case ActionKind::newTab:
+      post("cmd+t");
+      return;
+    case ActionKind::closeTab:
+      // A sheet or dialog in front would swallow command-W; answer it instead.
+      if (WindowMover::pressDefaultButtonIfDialog(windows)) return;
+      post("cmd+w");
+      return;
+    case ActionKind::reopenTab:
+      post("cmd+shift+t");
+      return;
+    case ActionKind::refresh:
+      post("cmd+r");
+      return;
+    case ActionKind::quit:
+      launcher.quitFront();
+      return;
+    case ActionKind::hide:
+      WindowMover::hideApp(windows);
+      return;
+    case ActionKind::fullScreen:
+      WindowMover::toggleFullScreen(windows);
+      return;
+    case ActionKind::minimize:
+      WindowMover::minimize(windows);
+      return;
+    case ActionKind::zoom:
+      WindowMover::pressZoom(windows);
+      return;
+    case ActionKind::maximize:
+      WindowMover::maximize(windows, WindowMover::Part::full);
+      return;
+    case ActionKind::maximizeLeft:
+      WindowMover::maximize(windows, WindowMover::Part::left);
+      return;
+    case ActionKind::maximizeRight:
+      WindowMover::maximize(windows, WindowMover::Part::right);
+      return;
+    case ActionKind::unmaximize:
+      WindowMover::unmaximize(windows);
+      return;
+    case ActionKind::showDesktop:
+      if (!dockNotification("com.apple.showdesktop.awake")) post("f11");
+      return;
+    case ActionKind::missionControl:
+      if (!dockNotification("com.apple.expose.awake")) post("ctrl+up");
+      return;
+    case ActionKind::launchpad:
+      if (services_.files.exists(launcher.locations().appLibrary))
+        launcher.openApp(launcher.locations().appLibrary);
+      else
+        dockNotification("com.apple.launchpad.toggle");
+      return;
+    case ActionKind::appWindows:
+      if (!dockNotification("com.apple.expose.front.awake")) post("ctrl+down");
+      return;
+    case ActionKind::appSwitcher:
+      post("cmd+tab");
+      return;
+    case ActionKind::captureClipboard:
+      post("ctrl+shift+cmd+4");
+      return;
+    case ActionKind::captureFile:
+      post("shift+cmd+4");
+      return;
+    case ActionKind::onePasswordFill:
+    case ActionKind::onePasswordQuick:
+      post(action.value.empty() ? defaultKey(action.kind).value_or("") : action.value);
+      return;
+    case ActionKind::newDoc:
+      post("cmd+n");
+      return;
+    case ActionKind::openDoc:
+      post("cmd+o");
+      return;
+    case ActionKind::save:
+      post("cmd+s");
+      return;
+    case ActionKind::copy:
+      post("cmd+c");
+      return;
+    case ActionKind::paste:
+      post("cmd+v");
+      return;
+    case ActionKind::playPause:
+      media(kPlayPause);
+      return;
+    case ActionKind::nextTrack:
+      media(kNextTrack);
+      return;
+    case ActionKind::previousTrack:
+      media(kPreviousTrack);
+      return;
+    case ActionKind::volumeUp:
+      media(kSoundUp);
+      return;
+    case ActionKind::volumeDown:
+      media(kSoundDown);
+      return;
+    case ActionKind::browser:
+      if (auto browser = services_.workspace.applicationForAddress(kBrowserProbeAddress))
+        launcher.openHere(*browser);
+      return;
+    case ActionKind::finder:
+      launcher.openHere(launcher.locations().fileManager);
+      return;
+    case ActionKind::openApp:
+      if (auto location = launcher.appURL(action.value))
+        launcher.openHere(*location);
+      else
+        launcher.openApp(action.value);
+      return;
+    case ActionKind::openFile:
+      if (!action.value.empty()) services_.workspace.openFile(action.value);
+      return;
+    case ActionKind::openWebsite: {
+      std::string address = webAddress(action.value);
+      if (isWellFormedAddress(address)) services_.workspace.openAddress(address);
+      return;
+    }
+    case ActionKind::shortcut:
+      post(action.value);
+      return;
+  }
+}
+
+}  // namespace vt

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "window/window_mover.h"
+
+namespace vt {
+
+class AppLauncher;
+class Clock;
+class Files;
+class FunctionLookup;
+class Keyboard;
+class Workspace;
+struct CharAction;
+
+// Performs letter bindings: key combinations, window commands, the Dock's desktop commands,
+// media keys, and opening applications, files and web addresses. Nothing is reported; a value
+// that does not work ends the action quietly.
+class ActionRunner {
+ public:
+  struct Services {
+    Keyboard& keyboard;
+    Clock& clock;
+    Files& files;
+    Workspace& workspace;
+    FunctionLookup& functions;
+    WindowMover::Services windows;
+    AppLauncher& launcher;
+
+    static Services shared();
+  };
+
+  // The Dock's private call for its desktop commands, looked up anew at every use.
+  static constexpr const char* kDockNotificationCall = "CoreDockSendNotification";
+  // Any well-formed web address serves: only the application that would open it matters.
+  static constexpr const char* kBrowserProbeAddress = "https://www.example.com";
+  // Auxiliary-key types of the media keys.
+  static constexpr int kSoundUp = 0;
+  static constexpr int kSoundDown = 1;
+  static constexpr int kPlayPause = 16;
+  static constexpr int kNextTrack = 17;
+  static constexpr int kPreviousTrack = 18;
+
+  explicit ActionRunner(Services services);
+  static ActionRunner& shared();
+
+  // Performs the binding's kind with its value (whether it is enabled is the caller's business).
+  // Launch follow-ups run later on the main queue.
+  void run(const CharAction& action);
+  // One press and release of a media key.
+  void media(int keyType);
+
+  // The web address an "open website" value stands for: trimmed of spaces and tabs, with
+  // "https://" put in front when it names no scheme; empty when nothing usable is left.
+  static std::string webAddress(std::string_view value);
+  // Whether a text can be handed to the desktop as an address: no spaces, control characters or
+  // characters an address may not hold, and only complete percent escapes.
+  static bool isWellFormedAddress(std::string_view address);
+
+ private:
+  void post(std::string_view combination);
+  // Sends a notification through the Dock's call; false when the call is not there.
+  bool dockNotification(const std::string& name);
+
+  Services services_;
+};
+
+}  // namespace vt

@@ -1,0 +1,247 @@
+#include "actions/app_launcher.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "actions/shortcut.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/main_queue.h"
+#include "platform/platform.h"
+#include "platform/processes.h"
+#include "platform/window_list.h"
+
+namespace vt {
+
+std::string trimSpacesAndTabs(std::string_view text) {
+  auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  auto last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+AppLauncher::Services AppLauncher::Services::shared() {
+  Platform& platform = Platform::current();
+  return Services{*platform.files,      *platform.processes, *platform.workspace,
+                  *platform.windowList, *platform.keyboard,  *platform.clock,
+                  *platform.mainQueue,  *platform.background};
+}
+
+AppLauncher::Locations AppLauncher::Locations::standard(const std::string& homeFolder) {
+  return Locations{{"/Applications", "/System/Applications", "/Applications/Utilities",
+                    homeFolder + "/Applications", "/System/Applications/Utilities"},
+                   "/System/Library/CoreServices/Finder.app",
+                   "/System/Applications/Apps.app"};
+}
+
+AppLauncher::Locations AppLauncher::Locations::under(const std::string& root) const {
+  Locations moved = *this;
+  for (auto& folder : moved.searchFolders) folder = root + folder;
+  moved.fileManager = root + fileManager;
+  moved.appLibrary = root + appLibrary;
+  return moved;
+}
+
+AppLauncher::AppLauncher(Services services, Locations locations)
+    : services_(services), locations_(std::move(locations)) {}
+
+AppLauncher& AppLauncher::shared() {
+  const char* home = std::getenv("HOME");
+  static AppLauncher* instance =
+      new AppLauncher(Services::shared(), Locations::standard(home ? home : ""));
+  return *instance;
+}
+
+// --- tables ---
+
+std::string AppLauncher::newWindowKey(const std::string& bundleId) {
+  // Mail's command-N writes a new message; its viewer window has a key of its own.
+  if (bundleId == "com.apple.mail") return "opt+cmd+n";
+  return "cmd+n";
+}
+
+const std::set<std::string>& AppLauncher::chromium() {
+  static const std::set<std::string> browsers{
+      "com.google.Chrome",       "com.google.Chrome.canary", "com.brave.Browser",
+      "com.microsoft.edgemac",   "com.vivaldi.Vivaldi",      "company.thebrowser.Browser",
+      "com.operasoftware.Opera", "com.naver.Whale"};
+  return browsers;
+}
+
+bool AppLauncher::takesNewWindowFlag(const std::string& bundleId) {
+  return chromium().count(bundleId) > 0 || bundleId == "org.mozilla.firefox";
+}
+
+// --- launching ---
+
+void AppLauncher::openApp(const std::string& nameOrPath) {
+  std::string target = trimSpacesAndTabs(nameOrPath);
+  if (target.empty()) return;
+  if (target.front() == '/')
+    services_.processes.launch(kOpenCommand, {target});
+  else
+    services_.processes.launch(kOpenCommand, {"-a", target});
+}
+
+std::optional<std::string> AppLauncher::appURL(const std::string& nameOrPath) const {
+  std::string target = trimSpacesAndTabs(nameOrPath);
+  if (target.empty()) return std::nullopt;
+  if (target.front() == '/') return target;
+  std::string fileName = target.ends_with(".app") ? target : target + ".app";
+  for (const auto& folder : locations_.searchFolders) {
+    std::string candidate = joinPath(folder, fileName);
+    if (services_.files.exists(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+bool AppLauncher::hasWindowHere(const std::vector<int>& pids) {
+  for (const auto& window : services_.windowList.onScreenWindows()) {
+    auto owner = windowinfo::integer<std::int32_t>(window, windowinfo::kOwnerPID);
+    auto layer = windowinfo::integer<int>(window, windowinfo::kLayer);
+    if (!owner || !layer || *layer != 0) continue;
+    if (std::find(pids.begin(), pids.end(), *owner) != pids.end()) return true;
+  }
+  return false;
+}
+
+void AppLauncher::postCombination(const std::string& text) {
+  if (auto combination = Shortcut::parse(text))
+    combination->post(services_.keyboard, services_.clock);
+}
+
+void AppLauncher::openHere(const std::string& location) {
+  auto bundleId = services_.workspace.bundleIdentifier(location);
+  if (!bundleId) {
+    openApp(location);
+    return;
+  }
+  std::vector<RunningApp> running;
+  for (auto& app : services_.workspace.applicationsWithBundleIdentifier(*bundleId))
+    if (!app->isTerminated()) running.push_back(app);
+  if (running.empty()) {
+    services_.workspace.openApplication(location, true);
+    return;
+  }
+  std::vector<int> pids;
+  for (auto& app : running) pids.push_back(app->processIdentifier());
+  if (hasWindowHere(pids)) {
+    services_.workspace.openApplication(location, true);
+    return;
+  }
+  // Running, but with no window on this space: activating it alone would switch the user to
+  // the space where its windows are, so ask it for a new window here instead.
+  RunningApp app = running.front();
+  app->activate();
+  waitFront(app, kFrontTries,
+            [this, app, pids, location, id = *bundleId] { askForWindow(app, pids, location, id); });
+}
+
+void AppLauncher::askForWindow(RunningApp app, std::vector<int> pids, std::string location,
+                               std::string bundleId) {
+  auto key = Shortcut::parse(newWindowKey(bundleId));
+  if (key) {
+    RunningApp front = services_.workspace.frontmostApplication();
+    if (front && front->processIdentifier() == app->processIdentifier())
+      key->post(services_.keyboard, services_.clock);
+    else
+      key->postToPid(services_.keyboard, services_.clock, app->processIdentifier());
+  }
+  waitForWindow(pids, kWindowTries, [this, app, pids, location, bundleId, key](bool appeared) {
+    if (appeared) {
+      app->activate();
+      return;
+    }
+    if (takesNewWindowFlag(bundleId)) {
+      // These browsers ignore a key sent to a process in the background; a second start asks
+      // the running instance for a new window.
+      services_.processes.launch(kOpenCommand, {"-na", location, "--args", "--new-window"});
+      return;
+    }
+    if (!key) return;
+    key->postToPid(services_.keyboard, services_.clock, app->processIdentifier());
+    waitForWindow(pids, kSecondWindowTries, [app](bool) { app->activate(); });
+  });
+}
+
+void AppLauncher::waitFront(RunningApp app, int tries, std::function<void()> then) {
+  RunningApp front = services_.workspace.frontmostApplication();
+  bool isFront = front && front->processIdentifier() == app->processIdentifier();
+  if (tries < 1 || isFront) {
+    services_.mainQueue.schedule(kFrontSettleDelay, std::move(then));
+    return;
+  }
+  services_.mainQueue.schedule(kFrontRetryDelay,
+                               [this, app, tries, then = std::move(then)]() mutable {
+                                 waitFront(app, tries - 1, std::move(then));
+                               });
+}
+
+void AppLauncher::waitForWindow(std::vector<int> pids, int tries, std::function<void(bool)> then) {
+  if (hasWindowHere(pids)) {
+    then(true);
+    return;
+  }
+  if (tries < 1) {
+    then(false);
+    return;
+  }
+  services_.mainQueue.schedule(
+      kWindowRetryDelay, [this, pids = std::move(pids), tries, then = std::move(then)]() mutable {
+        waitForWindow(std::move(pids), tries - 1, std::move(then));
+      });
+}
+
+// --- quitting ---
+
+RunningApp AppLauncher::applicationBehind(const RunningApp& front) {
+  int ownPid = services_.processes.currentPid();
+  for (const auto& window : services_.windowList.onScreenWindows()) {
+    if (windowinfo::integer<int>(window, windowinfo::kLayer) != 0) continue;
+    auto owner = windowinfo::integer<std::int32_t>(window, windowinfo::kOwnerPID);
+    if (!owner || *owner == front->processIdentifier() || *owner == ownPid) continue;
+    const WindowInfo& bounds = windowinfo::bounds(window);
+    auto width = windowinfo::number(bounds, windowinfo::kWidth);
+    auto height = windowinfo::number(bounds, windowinfo::kHeight);
+    if (!width || !height || *width <= kSmallWindow || *height <= kSmallWindow) continue;
+    return services_.workspace.runningApplication(*owner);
+  }
+  return nullptr;
+}
+
+void AppLauncher::quitFront() {
+  RunningApp front = services_.workspace.frontmostApplication();
+  if (!front || front->bundleIdentifier() == services_.workspace.ownBundleIdentifier() ||
+      front->bundleIdentifier() == kFileManagerId) {
+    // Our own settings window, or the file manager, which is never really quit: no follow-up.
+    postCombination("cmd+q");
+    return;
+  }
+  RunningApp next = applicationBehind(front);
+  postCombination("cmd+q");
+  Services services = services_;
+  services_.background.async([services, front, next] {
+    bool gone = false;
+    for (int check = 0; check < kQuitChecks && !gone; ++check) {
+      services.clock.sleep(kQuitCheckInterval);
+      gone = front->isTerminated();
+    }
+    // Still there after two seconds (it may be asking to save a document): leave it be.
+    if (!gone) return;
+    services.mainQueue.post([services, next] {
+      if (next && !next->isTerminated()) {
+        next->activate();
+        return;
+      }
+      for (auto& app : services.workspace.applicationsWithBundleIdentifier(kFileManagerId)) {
+        if (!app->isTerminated()) {
+          app->activate();
+          return;
+        }
+      }
+    });
+  });
+}
+
+}  // namespace vt

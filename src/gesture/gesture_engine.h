@@ -1,0 +1,214 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gesture/touch_point.h"
+#include "platform/geometry.h"
+#include "platform/main_queue.h"
+
+namespace vt {
+
+class Clock;
+class Config;
+class DebugLog;
+class EventBlocker;
+class LiveState;
+class Overlay;
+class Screens;
+struct SettingsVisibility;
+class WindowCursor;
+class WindowMover;
+
+// Turns the stream of trackpad frames into decisions. Every touch that starts with two fingers
+// is watched until it is known to be a letter being drawn, the hold-and-slide window gesture, a
+// scroll, or something to leave alone (typing, a resting palm, a pinch, three fingers); the
+// engine then drives the event blocker, the stroke overlay and the window-mode badge
+// accordingly. It also serves the settings window through the hooks below.
+//
+// Main thread only. All distances are trackpad millimetres: a contact's normalised x and y
+// times the pad's width and height, y growing away from the user.
+class GestureEngine {
+ public:
+  enum class Mode {
+    idle,          // no two-finger touch in progress
+    undecided,     // two fingers have landed; watching them to decide
+    drawing,       // the two fingers draw a stroke
+    ignore,        // not for us: wait until every finger has lifted (also during window mode)
+    windowSample,  // the touch is measured for window-gesture learning
+  };
+
+  // Everything the engine works with, handed in by whoever builds it.
+  struct Services {
+    const Clock& clock;
+    MainQueue& mainQueue;
+    const Screens& screens;
+    Config& config;
+    EventBlocker& blocker;
+    Overlay& overlay;
+    WindowCursor& cursor;
+    WindowMover& mover;
+    DebugLog& log;
+    LiveState& liveState;
+    const SettingsVisibility& settingsVisibility;
+  };
+
+  // One window-mode touch-down: when, where (mm), and whether another finger touched too.
+  struct Down {
+    double time = 0;
+    Point pos;
+    bool withOther = false;
+  };
+
+  // Thresholds, in millimetres and seconds unless said otherwise.
+  static constexpr double kThumbMajor = 10;       // a contact larger than this is a thumb
+  static constexpr double kTypingWindow = 1.0;    // a key pressed this recently means typing
+  static constexpr double kTypingMajor = 12;      // a resting hand while typing
+  static constexpr double kTypingSpreadMM = 70;   // two hands on the pad while typing
+  static constexpr double kPinchChange = 0.25;    // share of the start spread
+  static constexpr double kOppositeMinMM = 2.5;   // both fingers moved this far ...
+  static constexpr double kOppositeCosine = 0.3;  // ... in directions this far apart
+  static constexpr double kVerticalRatio = 1.2;   // vertical over horizontal travel
+  static constexpr double kHeldFloorMM = 2;       // a held finger may always move this little
+  static constexpr double kHeldShare = 0.25;      // ... and less than this share of the slider
+  static constexpr double kSlideFloorMM = 5;      // least slide that enters window mode
+  static constexpr double kEarlyIconMoveMM = 2;   // slide before the badge shows early
+  static constexpr double kEarlyIconDelay = 0.1;  // ... and time since touch-down
+  static constexpr double kCandidateNearMM = 4;   // a fixed finger this still was a near miss
+  static constexpr double kDrawMoveMM = 1.5;      // both fingers moved: a drawing may start
+  static constexpr double kScrollMoveMM = 3.5;    // a narrow touch moved: it is a scroll
+  static constexpr double kLiveSpreadStepMM = 1;  // live spread display ignores smaller changes
+
+  explicit GestureEngine(const Services& services);
+  virtual ~GestureEngine();
+  GestureEngine(const GestureEngine&) = delete;
+  GestureEngine& operator=(const GestureEngine&) = delete;
+
+  // The running program's engine. Defined by the application shell, which owns the window mover
+  // and wires the engine to the shared services.
+  static GestureEngine& shared();
+
+  // Processes one frame: every contact the trackpad reports, in its order, and the sensing
+  // surface in millimetres.
+  void handle(const TouchFrame& contacts, Size padSize);
+  // Abandons whatever is in progress and returns to idle. The hooks and the last stroke stay.
+  void reset();
+
+  // Hooks of the settings window, set and cleared there; the engine never clears them.
+  // While a letter is set, strokes train it instead of being recognised.
+  std::optional<std::string> trainingLetter;
+  // Told the letter after a training stroke was stored.
+  std::function<void(const std::string& letter)> onTrained;
+  // Told the spread and the larger contact size of every two-finger touch-down (unless window
+  // samples are being taken); the touch is then ignored.
+  std::function<void(double spreadMM, double major)> onCalibrate;
+  // Told each measured hold-and-slide touch.
+  std::function<void(double drift, double dist, bool up, bool right, double spread)> onWindowSample;
+
+  // Enters window mode with the fingers already down carried over. Called once a window was
+  // grabbed.
+  virtual void startWindowMode(const std::set<std::int32_t>& carry, bool resize);
+  // Leaves window mode; nothing when it is off. Also posted by the event blocker on a click or
+  // Escape.
+  void endWindowMode();
+
+  Mode mode() const { return mode_; }
+  const std::vector<Point>& path() const { return path_; }
+  const std::map<std::int32_t, Point>& startPos() const { return startPos_; }
+  double startSpread() const { return startSpread_; }
+  bool wide() const { return wide_; }
+  Size pad() const { return pad_; }
+  bool windowActive() const { return windowActive_; }
+  bool windowResize() const { return windowResize_; }
+  bool overlayEarly() const { return overlayEarly_; }
+  double beginTime() const { return beginTime_; }
+  bool iconEarly() const { return iconEarly_; }
+
+  // Told every inconsistency the engine finds in its own state (a frame it has no sensible
+  // answer for). Without a listener they go to the standard error stream. Tests fail on them.
+  void setBugListener(std::function<void(const std::string& message)> listener) {
+    bugListener_ = std::move(listener);
+  }
+
+ protected:
+  // Grabs the window under the pointer for window mode; true when there is one. A seam so
+  // tests can stand in for a window without the accessibility tree behind it.
+  virtual bool grabWindow();
+
+ private:
+  using Touching = std::vector<TouchPoint>;
+
+  // The transition function: acts on one frame according to the mode.
+  void dispatch(const TouchFrame& contacts, const Touching& touching);
+  void touchDown(const TouchFrame& contacts, const Touching& touching);
+  void begin(const Touching& touching);
+  void classify(const Touching& touching);
+  void finishEarlyFeedback(Mode entryMode);
+  void checkConsistency();
+
+  std::optional<std::string> rejectReason(const TouchFrame& contacts) const;
+  bool isPalm(const TouchFrame& contacts) const;
+  std::optional<std::string> pinchReason(const Touching& touching) const;
+
+  // Stroke drawing and completion.
+  void handleDrawing(const Touching& touching);
+  void finishDrawing();
+
+  // Window mode and window samples.
+  void handleWindow(const Touching& touching);
+  void startWindowSample(const Touching& touching, double spread);
+  void handleWindowSample(const Touching& touching);
+  void finishWindowSample();
+
+  Point mm(const TouchPoint& contact) const;
+  // The two touching contacts are exactly the fingers keyed in `positions`.
+  static bool sameFingers(const Touching& touching, const std::map<std::int32_t, Point>& positions);
+  void log(const std::string& message);
+  void bug(const std::string& message);
+
+  const Clock& clock_;
+  MainQueue& mainQueue_;
+  const Screens& screens_;
+  Config& config_;
+  EventBlocker& blocker_;
+  Overlay& overlay_;
+  WindowCursor& cursor_;
+  DebugLog& log_;
+  LiveState& liveState_;
+  const SettingsVisibility& settingsVisibility_;
+
+  Mode mode_ = Mode::idle;
+  double sampleSpread_ = 0;
+  std::map<std::int32_t, Point> sampleStart_;
+  std::map<std::int32_t, Point> sampleLast_;
+  std::map<std::int32_t, double> sampleMax_;
+  std::map<std::int32_t, Point> startPos_;
+  double startSpread_ = 0;
+  bool wide_ = false;
+  std::vector<Point> path_;
+  Size pad_ = kDefaultPadSize;
+  WindowMover& mover_;
+  bool windowActive_ = false;
+  bool windowResize_ = false;
+  Point lastMouse_;
+  Timer cursorTimer_;
+  std::map<std::int32_t, Down> downs_;
+  std::set<std::int32_t> carryIds_;
+  std::map<std::int32_t, Point> lastPos_;
+  bool overlayEarly_ = false;
+  double beginTime_ = 0;
+  bool iconEarly_ = false;
+  double windowStart_ = 0;
+
+  std::function<void(const std::string&)> bugListener_;
+};
+
+// The mode's name as written in code ("idle", "undecided", ...), for messages.
+const char* toString(GestureEngine::Mode mode);
+
+}  // namespace vt

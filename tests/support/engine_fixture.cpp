@@ -1,0 +1,45 @@
+#include "support/engine_fixture.h"
+
+namespace vt {
+
+void PrintTo(GestureEngine::Mode mode, std::ostream* os) {
+  *os << toString(mode);
+}
+
+EngineFixture::EngineFixture() : origin_(sim.time.now()) {
+  overlay.setRecorder([this](const std::string& call) { sim.record.add("overlay " + call); });
+  cursor.setRecorder([this](const std::string& call) { sim.record.add("cursor " + call); });
+  debugLog.setListener([this](const std::string& message) { logLines.push_back(message); });
+  engine.setBugListener(
+      [](const std::string& message) { ADD_FAILURE() << "gesture engine bug: " << message; });
+}
+
+TouchFrame EngineFixture::frame(const std::vector<Finger>& touches, Size pad) {
+  TouchFrame contacts;
+  for (const Finger& t : touches) {
+    contacts.push_back({t.id, t.state, t.x / pad.width, t.y / pad.height, t.major});
+  }
+  return contacts;
+}
+
+void EngineFixture::send(double seconds, const std::vector<Finger>& touches, Size pad) {
+  sim.time.advanceTo(at(seconds));
+  engine.handle(frame(touches, pad), pad);
+}
+
+void EngineFixture::slide(double seconds, Finger first, Finger second, Point offset0, Point offset1,
+                          int steps) {
+  send(seconds, {first, second});
+  for (int i = 1; i <= steps; ++i) {
+    double share = static_cast<double>(i) / steps;
+    Finger a = first;
+    Finger b = second;
+    a.x += offset0.x * share;
+    a.y += offset0.y * share;
+    b.x += offset1.x * share;
+    b.y += offset1.y * share;
+    send(seconds + 0.01 * i, {a, b});
+  }
+}
+
+}  // namespace vt

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "actions/config.h"
+#include "gesture/debug_log.h"
+#include "gesture/event_blocker.h"
+#include "gesture/gesture_engine.h"
+#include "gesture/live_state.h"
+#include "overlay/overlay.h"
+#include "platform/sim/sim_platform.h"
+#include "support/desktop_services.h"
+#include "window/window_cursor.h"
+#include "window/window_mover.h"
+
+namespace vt {
+
+void PrintTo(GestureEngine::Mode mode, std::ostream* os);
+
+// One contact of a test frame: id, state (3 and 4 touch, 5 lifts), position in mm from the
+// pad's left and near edges, and contact size.
+struct Finger {
+  std::int32_t id = 0;
+  std::int32_t state = 4;
+  double x = 0;
+  double y = 0;
+  double major = 5;
+};
+
+// The engine with its window grab and window-mode entry observable: `windowUnderPointer`
+// decides what the grab finds (unset: ask the real window mover), and every entry into window
+// mode is kept in `windowStarts`.
+class ObservedEngine : public GestureEngine {
+ public:
+  using GestureEngine::GestureEngine;
+
+  struct WindowStart {
+    std::set<std::int32_t> carry;
+    bool resize = false;
+  };
+
+  std::optional<bool> windowUnderPointer;
+  std::vector<WindowStart> windowStarts;
+
+  void startWindowMode(const std::set<std::int32_t>& carry, bool resize) override {
+    windowStarts.push_back({carry, resize});
+    GestureEngine::startWindowMode(carry, resize);
+  }
+
+ protected:
+  bool grabWindow() override {
+    return windowUnderPointer ? *windowUnderPointer : GestureEngine::grabWindow();
+  }
+};
+
+// A gesture engine on the simulated desktop with all its collaborators, fed with frames whose
+// contacts are given in trackpad millimetres at explicit times.
+//
+// What the engine did lands in `sim.record` ("overlay show 3", "overlay finish",
+// "cursor show move", "cursor hide") and its diagnostic messages in `logLines`. A test fails
+// when the engine reports an inconsistency in its own state.
+class EngineFixture : public ::testing::Test {
+ protected:
+  EngineFixture();
+
+  // The frame's contacts, normalised on `pad`.
+  static TouchFrame frame(const std::vector<Finger>& touches, Size pad = kDefaultPadSize);
+  // Hands the frame to the engine at `seconds` after the fixture was made (time only moves on).
+  void send(double seconds, const std::vector<Finger>& touches, Size pad = kDefaultPadSize);
+  // Every finger off the pad.
+  void lift(double seconds) { send(seconds, {}); }
+  // Two fingers land at `seconds` and move in `steps` frames, 10 ms apart, each by its own
+  // total offset (mm). The second finger moves by `offset1`.
+  void slide(double seconds, Finger first, Finger second, Point offset0, Point offset1,
+             int steps = 10);
+
+  // The record lines of one kind, without the kind ("overlay", "cursor").
+  std::vector<std::string> effects(const std::string& kind) const { return sim.record.of(kind); }
+  // The fixture's time origin plus `seconds`.
+  double at(double seconds) const { return origin_ + seconds; }
+
+  SimPlatform sim;
+  Config config;
+  EventBlocker blocker{sim.time};
+  Overlay overlay;
+  WindowCursor cursor;
+  SavedFrames savedFrames;
+  WindowMover mover{windowServices(sim, savedFrames)};
+  DebugLog debugLog{sim.time, sim.defaults, sim.files(), sim.background};
+  LiveState liveState;
+  SettingsVisibility settingsVisibility;
+  ObservedEngine engine{GestureEngine::Services{
+      .clock = sim.time,
+      .mainQueue = sim.time,
+      .screens = sim.screens,
+      .config = config,
+      .blocker = blocker,
+      .overlay = overlay,
+      .cursor = cursor,
+      .mover = mover,
+      .log = debugLog,
+      .liveState = liveState,
+      .settingsVisibility = settingsVisibility,
+  }};
+  std::vector<std::string> logLines;
+
+ private:
+  double origin_;
+};
+
+}  // namespace vt
