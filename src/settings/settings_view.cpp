@@ -3,18 +3,12 @@
 #include <algorithm>
 
 #include "actions/config.h"
+#include "gesture/event_blocker.h"
+#include "gesture/gesture_engine.h"
 #include "gesture/live_state.h"
 #include "platform/login_item.h"
-#include "platform/platform.h"
 
 namespace vt {
-
-SettingsView::Services SettingsView::Services::shared() {
-  Platform& platform = Platform::current();
-  return Services{Config::shared(),      LiveState::shared(), *platform.loginItem,
-                  *platform.keyMonitors, *platform.choosers,  *platform.mainQueue,
-                  *platform.files};
-}
 
 SettingsView::SettingsView(Services services, std::vector<std::string> appFolders)
     : config_(services.config),
@@ -24,6 +18,8 @@ SettingsView::SettingsView(Services services, std::vector<std::string> appFolder
       choosers_(services.choosers),
       mainQueue_(services.mainQueue),
       files_(services.files),
+      engine_(services.engine),
+      blocker_(services.blocker),
       appFolders_(std::move(appFolders)),
       loginOn_(services.loginItem.isEnabled()) {
   configToken_ = config_.addObserver([this](std::string_view) { changed(); });
@@ -36,6 +32,11 @@ SettingsView::~SettingsView() {
   config_.removeObserver(configToken_);
   liveState_.removeObserver(liveToken_);
   // Nothing may call into a view that is gone.
+  engine_.trainingLetter.reset();
+  engine_.onTrained = nullptr;
+  engine_.onCalibrate = nullptr;
+  engine_.onWindowSample = nullptr;
+  if (recordingId_) blocker_.setOnRecord(nullptr);
   if (keyMonitor_) keyMonitors_.removeMonitor(*keyMonitor_);
 }
 

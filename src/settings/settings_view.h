@@ -19,7 +19,9 @@ namespace vt {
 
 class Choosers;
 class Config;
+class EventBlocker;
 class Files;
+class GestureEngine;
 class LiveState;
 class LoginItem;
 class MainQueue;
@@ -73,7 +75,10 @@ class SettingsView {
     Choosers& choosers;
     MainQueue& mainQueue;
     Files& files;
+    GestureEngine& engine;  // lends its training, calibration and window-sample hooks
+    EventBlocker& blocker;  // lends the keyboard to shortcut recording
 
+    // The running program's services (defined apart, with the program's shared engine).
     static Services shared();
   };
   using Observer = std::function<void()>;
@@ -197,6 +202,8 @@ class SettingsView {
   void changed();
   void editRow(const Uuid& id, const std::function<void(CharAction&)>& edit);
   std::optional<CharAction> rowWith(const Uuid& id) const;
+  // Whether the system-wide event tap runs, so key presses are taken there.
+  bool eventTapRunning() const;
   void endCalibration();
   void endWindowLearning();
   void finishCalibration();
@@ -209,6 +216,8 @@ class SettingsView {
   Choosers& choosers_;
   MainQueue& mainQueue_;
   Files& files_;
+  GestureEngine& engine_;
+  EventBlocker& blocker_;
   std::vector<std::string> appFolders_;
 
   std::optional<std::string> training_;

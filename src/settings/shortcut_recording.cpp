@@ -1,5 +1,6 @@
 #include "actions/config.h"
 #include "actions/shortcut.h"
+#include "gesture/event_blocker.h"
 #include "settings/settings_texts.h"
 #include "settings/settings_view.h"
 
@@ -13,9 +14,21 @@ constexpr std::uint64_t kModifierMask = 0x1E0000;
 
 }  // namespace
 
+bool SettingsView::eventTapRunning() const {
+  // The blocker's system-wide tap is not built yet; until it is, key presses are taken by the
+  // local monitor, as on a system without such a tap.
+  return false;
+}
+
 void SettingsView::startRecording(const Uuid& id) {
   stopRecording();
   recordingId_ = id;
+  if (eventTapRunning()) {
+    blocker_.setOnRecord(
+        [this, id](std::uint16_t keyCode, std::uint64_t flags) { recordKey(id, keyCode, flags); });
+    changed();
+    return;
+  }
   keyMonitor_ =
       keyMonitors_.addLocalKeyDownMonitor([this, id](std::uint16_t keyCode, std::uint64_t flags) {
         recordKey(id, keyCode, flags);
@@ -26,6 +39,7 @@ void SettingsView::startRecording(const Uuid& id) {
 
 void SettingsView::stopRecording() {
   recordingId_.reset();
+  blocker_.setOnRecord(nullptr);
   if (keyMonitor_) {
     keyMonitors_.removeMonitor(*keyMonitor_);
     keyMonitor_.reset();

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "actions/config.h"
+#include "gesture/gesture_engine.h"
 #include "gesture/live_state.h"
 #include "platform/format.h"
 #include "settings/settings_texts.h"
@@ -94,6 +95,7 @@ void SettingsView::startCalibration() {
   calMajor_.clear();
   calResult_.reset();
   calStep_ = 1;
+  engine_.onCalibrate = [this](double spread, double major) { calibrationSample(spread, major); };
   changed();
 }
 
@@ -103,6 +105,7 @@ void SettingsView::cancelCalibration() {
 
 void SettingsView::endCalibration() {
   calStep_ = 0;
+  engine_.onCalibrate = nullptr;
   changed();
 }
 

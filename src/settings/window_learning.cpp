@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "actions/config.h"
+#include "gesture/gesture_engine.h"
 #include "platform/format.h"
 #include "settings/settings_texts.h"
 #include "settings/settings_view.h"
@@ -83,6 +84,9 @@ void SettingsView::startWindowLearning() {
   winResize_.clear();
   winResult_.reset();
   winStep_ = 1;
+  engine_.onWindowSample = [this](double drift, double dist, bool up, bool right, double spread) {
+    windowSample({drift, dist, up, right, spread});
+  };
   changed();
 }
 
@@ -92,6 +96,7 @@ void SettingsView::cancelWindowLearning() {
 
 void SettingsView::endWindowLearning() {
   winStep_ = 0;
+  engine_.onWindowSample = nullptr;
   changed();
 }
 

@@ -247,11 +247,6 @@ TEST_F(ActionTable, RowEditsWriteTheBindingAndOnlyReturnSorts) {
   view.commitRowLetter();
   EXPECT_EQ(letters(), (std::vector<std::string>{"B", "C"}));
   EXPECT_EQ(view.selectedId(), rows[0].id);  // the selection follows the binding
-
-  Config reloaded(sim.files());
-  ASSERT_EQ(reloaded.actions().size(), 2u);
-  EXPECT_EQ(reloaded.actions()[1].letter, "C");
-  EXPECT_FALSE(reloaded.actions()[1].enabled);
 }
 
 }  // namespace

@@ -5,18 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "actions/config.h"
-#include "gesture/live_state.h"
-#include "platform/sim/sim_platform.h"
 #include "settings/settings_view.h"
+#include "support/engine_fixture.h"
 
 namespace vt {
 
-// A settings view on a simulated desktop, with its own settings (stored under the desktop's
-// temporary root) and its application folders inside that root.
-class SettingsFixture : public ::testing::Test {
+// A settings view beside a gesture engine on a simulated desktop, with its application folders
+// inside the desktop's temporary root.
+class SettingsFixture : public EngineFixture {
  protected:
   static constexpr const char* kHome = "/Users/me";
+
+  SettingsView::Services services() {
+    return {config,   liveState,   sim.loginItem, sim.keyMonitors, sim.choosers,
+            sim.time, sim.files(), engine,        blocker};
+  }
 
   std::vector<std::string> appFolders() {
     auto folders = SettingsView::standardAppFolders(kHome);
@@ -24,7 +27,7 @@ class SettingsFixture : public ::testing::Test {
     return folders;
   }
 
-  // Replaces the bindings by one enabled binding per letter, all opening no app yet.
+  // Replaces the bindings by one enabled binding per letter, of one kind, without a value.
   std::vector<CharAction> bind(const std::vector<std::string>& letters,
                                ActionKind kind = ActionKind::openApp) {
     std::vector<CharAction> actions;
@@ -35,12 +38,7 @@ class SettingsFixture : public ::testing::Test {
 
   const CharAction& action(std::size_t index) { return config.actions().at(index); }
 
-  SimPlatform sim;
-  Config config{sim.files()};
-  LiveState live;
-  SettingsView view{SettingsView::Services{config, live, sim.loginItem, sim.keyMonitors,
-                                           sim.choosers, sim.time, sim.files()},
-                    appFolders()};
+  SettingsView view{services(), appFolders()};
 };
 
 }  // namespace vt

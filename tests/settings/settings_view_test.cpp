@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,7 @@ TEST_F(SettingsWindow, LoginSwitchSnapsBackWhenTheSystemRefuses) {
 
 TEST_F(SettingsWindow, LoginSwitchStartsFromTheSystemState) {
   sim.loginItem.enabled = true;
-  SettingsView reopened(SettingsView::Services{config, live, sim.loginItem, sim.keyMonitors,
-                                               sim.choosers, sim.time, sim.files()},
-                        {});
+  SettingsView reopened(services(), {});
   EXPECT_TRUE(reopened.loginOn());
   EXPECT_TRUE(sim.record.of("login").empty());
 }
@@ -58,33 +57,75 @@ TEST_F(SettingsWindow, HeaderToggles) {
   EXPECT_FALSE(config.moveEnabled());
 }
 
-TEST_F(SettingsWindow, CalibrationAndLearningCancelEachOther) {
+TEST_F(SettingsWindow, ClosingEndsEveryProcedure) {
+  auto rows = bind({"A"}, ActionKind::shortcut);
+  const std::function<void()> starts[] = {
+      [&] { view.startCalibration(); },
+      [&] { view.startWindowLearning(); },
+      [&] { view.startTraining("A"); },
+  };
+  for (const auto& start : starts) {
+    start();
+    view.startRecording(rows[0].id);
+    view.disappear();
+    EXPECT_EQ(view.calStep(), 0);
+    EXPECT_EQ(view.winStep(), 0);
+    EXPECT_EQ(view.training(), std::nullopt);
+    EXPECT_EQ(view.recordingId(), std::nullopt);
+    EXPECT_FALSE(view.showsCalibrationPanel());
+    EXPECT_FALSE(view.showsLearningPanel());
+    // The engine and the keyboard are back to normal.
+    EXPECT_EQ(engine.trainingLetter, std::nullopt);
+    EXPECT_FALSE(engine.onTrained);
+    EXPECT_FALSE(engine.onCalibrate);
+    EXPECT_FALSE(engine.onWindowSample);
+    EXPECT_FALSE(blocker.isRecording());
+    EXPECT_EQ(sim.keyMonitors.installed(), 0u);
+  }
+}
+
+TEST_F(SettingsWindow, ProceduresExcludeEachOther) {
   view.startCalibration();
+  EXPECT_TRUE(engine.onCalibrate);
   EXPECT_FALSE(view.calibrationButtonEnabled());
   EXPECT_TRUE(view.learningButtonEnabled());
   view.startWindowLearning();
   EXPECT_EQ(view.calStep(), 0);
-  EXPECT_EQ(view.winStep(), 1);
+  EXPECT_FALSE(engine.onCalibrate);
+  EXPECT_TRUE(engine.onWindowSample);
   EXPECT_TRUE(view.calibrationButtonEnabled());
   EXPECT_FALSE(view.learningButtonEnabled());
-  view.startCalibration();
-  EXPECT_EQ(view.winStep(), 0);
+  view.startTraining("A");
+  EXPECT_FALSE(engine.onWindowSample);
+  EXPECT_EQ(engine.trainingLetter, "A");
+  EXPECT_EQ(view.training(), "A");
+  view.startCalibration();  // ends the training
+  EXPECT_EQ(engine.trainingLetter, std::nullopt);
+  EXPECT_EQ(view.training(), std::nullopt);
+  EXPECT_TRUE(engine.onCalibrate);
+
+  view.startTraining("");  // ignored: the calibration keeps running
   EXPECT_EQ(view.calStep(), 1);
+  EXPECT_TRUE(engine.onCalibrate);
 }
 
-TEST_F(SettingsWindow, ClosingEndsEveryProcedure) {
-  auto rows = bind({"A"}, ActionKind::shortcut);
+TEST_F(SettingsWindow, CalibratesFromRealTouches) {
   view.startCalibration();
-  view.calibrationSample(12, 3);
-  view.startRecording(rows[0].id);
-  view.disappear();
+  double t = 0;
+  auto touch = [&](double spreadMM, double major) {
+    send(t, {{1, 3, 40, 30, major}, {2, 3, 40 + spreadMM, 30, major}});
+    send(t + 0.05, {{1, 4, 40, 30, major}, {2, 4, 40 + spreadMM, 30, major}});
+    lift(t + 0.1);
+    t += 0.5;
+  };
+  for (int i = 0; i < 10; ++i) touch(12, 4);
+  EXPECT_EQ(view.calStep(), 2);
+  for (int i = 0; i < 10; ++i) touch(30, 5);
   EXPECT_EQ(view.calStep(), 0);
-  EXPECT_EQ(view.winStep(), 0);
-  EXPECT_EQ(view.training(), std::nullopt);
-  EXPECT_EQ(view.recordingId(), std::nullopt);
-  EXPECT_EQ(sim.keyMonitors.installed(), 0u);
-  EXPECT_FALSE(view.showsCalibrationPanel());
-  EXPECT_FALSE(view.showsLearningPanel());
+  EXPECT_FALSE(engine.onCalibrate);
+  EXPECT_EQ(config.spreadMM(), 21);
+  EXPECT_DOUBLE_EQ(config.palmMajor(), 9);
+  EXPECT_EQ(view.calResult(), "붙인 손가락 평균 12mm · 벌린 손가락 평균 30mm → 기준 21mm");
 }
 
 TEST_F(SettingsWindow, ObserversHearTheViewTheSettingsAndTheLiveSpread) {
@@ -92,7 +133,7 @@ TEST_F(SettingsWindow, ObserversHearTheViewTheSettingsAndTheLiveSpread) {
   int token = view.addObserver([&] { ++told; });
   auto before = view.changeCount();
   config.setSpreadMM(30);
-  live.setSpreadMM(22.0);
+  liveState.setSpreadMM(22.0);
   view.startCalibration();
   EXPECT_GE(told, 3);
   EXPECT_EQ(view.changeCount() - before, static_cast<std::uint64_t>(told));
@@ -105,9 +146,7 @@ TEST_F(SettingsWindow, ObserversHearTheViewTheSettingsAndTheLiveSpread) {
 TEST_F(SettingsWindow, AViewThatIsGoneLeavesNoMonitorBehind) {
   auto rows = bind({"A"}, ActionKind::shortcut);
   {
-    SettingsView other(SettingsView::Services{config, live, sim.loginItem, sim.keyMonitors,
-                                              sim.choosers, sim.time, sim.files()},
-                       {});
+    SettingsView other(services(), {});
     other.startRecording(rows[0].id);
     other.setRowKind(rows[0].id, ActionKind::openFile);
   }

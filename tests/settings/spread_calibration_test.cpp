@@ -130,16 +130,16 @@ TEST_F(CalibrationFlow, CancelInStepTwoLeavesTheSettings) {
 TEST_F(CalibrationFlow, ReadoutFollowsTheLiveSpreadUntilACalibrationFinishes) {
   config.setSpreadMM(28);
   EXPECT_EQ(view.readout(), (ToneText{std::string(texts::kReadoutHint), Tone::secondary}));
-  live.setSpreadMM(27.5);
+  liveState.setSpreadMM(27.5);
   EXPECT_EQ(view.readout(), (ToneText{"방금 댄 두 손가락: 28mm → 스크롤", Tone::secondary}));
-  live.setSpreadMM(28.0);
+  liveState.setSpreadMM(28.0);
   EXPECT_EQ(view.readout(), (ToneText{"방금 댄 두 손가락: 28mm → 글자", Tone::accent}));
   EXPECT_EQ(view.spreadThreshold(), "28mm 이상이면 글자");
 
   view.startCalibration();
   samples(10, 12);
   samples(10, 30);
-  live.setSpreadMM(40.0);
+  liveState.setSpreadMM(40.0);
   EXPECT_EQ(view.readout().text, *view.calResult());
   view.startCalibration();  // a new start clears the summary and the lists
   EXPECT_EQ(view.calResult(), std::nullopt);
