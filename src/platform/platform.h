@@ -14,6 +14,11 @@ class Keyboard;
 class Accessibility;
 class Workspace;
 class WindowList;
+class Http;
+class Archive;
+class UpdateVerifier;
+class Application;
+class Dialogs;
 class LoginItem;
 class KeyMonitors;
 class Choosers;
@@ -36,6 +41,11 @@ struct Platform {
   Accessibility* accessibility = nullptr;
   Workspace* workspace = nullptr;
   WindowList* windowList = nullptr;
+  Http* http = nullptr;
+  Archive* archive = nullptr;
+  UpdateVerifier* updateVerifier = nullptr;
+  Application* application = nullptr;
+  Dialogs* dialogs = nullptr;
   LoginItem* loginItem = nullptr;      // start at login
   KeyMonitors* keyMonitors = nullptr;  // key presses in the program's own windows
   Choosers* choosers = nullptr;        // modal text prompt and open panel

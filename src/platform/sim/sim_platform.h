@@ -7,11 +7,13 @@
 #include "platform/posix/posix_files.h"
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_keyboard.h"
+#include "platform/sim/sim_application.h"
 #include "platform/sim/sim_record.h"
 #include "platform/sim/sim_screens.h"
 #include "platform/sim/sim_services.h"
 #include "platform/sim/sim_time.h"
 #include "platform/sim/sim_workspace.h"
+#include "platform/sim/sim_update.h"
 #include "platform/sim/sim_user_services.h"
 
 namespace vt {
@@ -38,6 +40,11 @@ class SimPlatform {
   SimAccessibility accessibility{record};
   SimWorkspace workspace{record, time};
   SimWindowList windowList;
+  SimHttp http{time, record};
+  SimArchive archive{record};
+  SimUpdateVerifier updateVerifier{record};
+  SimApplication application{record};
+  SimDialogs dialogs{record};
   SimLoginItem loginItem{record};
   SimKeyMonitors keyMonitors{record};
   SimChoosers choosers{record};
