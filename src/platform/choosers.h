@@ -14,7 +14,6 @@ struct TextPrompt {
   std::string cancel;
   double fieldWidth = 200;
   double fieldHeight = 24;
-  bool bringToFront = true;  // activate the program before showing it
 };
 
 // A modal open panel choosing one item.
@@ -24,7 +23,6 @@ struct OpenPanel {
   bool canChooseFiles = true;
   bool canChooseFolders = false;
   std::string prompt;  // the confirm button's title
-  bool bringToFront = false;
 };
 
 // Modal choosers of the desktop toolkit, run on the main thread; each returns when the user has

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "actions/config.h"
+#include "platform/application.h"
 #include "platform/choosers.h"
 #include "platform/files.h"
 #include "platform/main_queue.h"
@@ -140,7 +141,7 @@ void SettingsView::addCustom() {
   prompt.placeholder = texts::kCustomPlaceholder;
   prompt.confirm = texts::kCustomConfirm;
   prompt.cancel = texts::kCancel;
-  prompt.bringToFront = true;
+  application_.activate();
   auto answer = choosers_.promptText(prompt);
   if (!answer) return;
   std::string letter = trimmed(*answer);
@@ -229,7 +230,7 @@ void SettingsView::pickApp(const Uuid& id) {
   panel.canChooseFiles = true;
   panel.canChooseFolders = false;
   panel.prompt = texts::kChooserConfirm;
-  panel.bringToFront = true;
+  application_.activate();
   if (auto path = choosers_.chooseItem(panel)) setRowValue(id, *path);
 }
 

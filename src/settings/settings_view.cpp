@@ -13,6 +13,7 @@ namespace vt {
 SettingsView::SettingsView(Services services, std::vector<std::string> appFolders)
     : config_(services.config),
       liveState_(services.liveState),
+      application_(services.application),
       loginItem_(services.loginItem),
       keyMonitors_(services.keyMonitors),
       choosers_(services.choosers),

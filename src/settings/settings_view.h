@@ -17,6 +17,7 @@
 
 namespace vt {
 
+class Application;
 class Choosers;
 class Config;
 class EventBlocker;
@@ -70,6 +71,7 @@ class SettingsView {
   struct Services {
     Config& config;
     LiveState& liveState;
+    Application& application;
     LoginItem& loginItem;
     KeyMonitors& keyMonitors;
     Choosers& choosers;
@@ -211,6 +213,7 @@ class SettingsView {
 
   Config& config_;
   LiveState& liveState_;
+  Application& application_;
   LoginItem& loginItem_;
   KeyMonitors& keyMonitors_;
   Choosers& choosers_;

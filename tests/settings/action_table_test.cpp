@@ -92,7 +92,7 @@ TEST_F(ActionTable, CustomLetters) {
   EXPECT_EQ(prompt.placeholder, "예: a, 가, ✓");
   EXPECT_EQ(prompt.confirm, "추가");
   EXPECT_EQ(prompt.cancel, "취소");
-  EXPECT_TRUE(prompt.bringToFront);
+  EXPECT_EQ(sim.record.lines(), (std::vector<std::string>{"activate", "prompt 글자 추가"}));
   EXPECT_EQ(config.actions().size(), 2u);
 
   sim.choosers.answerPrompt(" \t\u3000 ");  // only white space
@@ -132,6 +132,7 @@ TEST_F(ActionTable, KindChangeClearsTheValueAndOpensTheEditor) {
   EXPECT_TRUE(sim.choosers.panels()[0].canChooseFolders);
   EXPECT_FALSE(sim.choosers.panels()[0].applicationsOnly);
   EXPECT_EQ(sim.choosers.panels()[0].prompt, "선택");
+  EXPECT_TRUE(sim.record.of("activate").empty());
   EXPECT_EQ(action(0).value, "/Users/me/Documents/plan.txt");
 
   view.setRowKind(rows[1].id, ActionKind::openWebsite);
@@ -160,7 +161,7 @@ TEST_F(ActionTable, ApplicationChooser) {
   EXPECT_EQ(panel.startFolder, sim.root() + "/Applications");
   EXPECT_TRUE(panel.applicationsOnly);
   EXPECT_FALSE(panel.canChooseFolders);
-  EXPECT_TRUE(panel.bringToFront);
+  EXPECT_EQ(sim.record.of("activate").size(), 1u);
   EXPECT_EQ(action(0).value, "");
 
   sim.choosers.answerPanel("/Applications/Mail.app");

@@ -17,8 +17,16 @@ class SettingsFixture : public EngineFixture {
   static constexpr const char* kHome = "/Users/me";
 
   SettingsView::Services services() {
-    return {config,   liveState,   sim.loginItem, sim.keyMonitors, sim.choosers,
-            sim.time, sim.files(), engine,        blocker};
+    return {.config = config,
+            .liveState = liveState,
+            .application = sim.application,
+            .loginItem = sim.loginItem,
+            .keyMonitors = sim.keyMonitors,
+            .choosers = sim.choosers,
+            .mainQueue = sim.time,
+            .files = sim.files(),
+            .engine = engine,
+            .blocker = blocker};
   }
 
   std::vector<std::string> appFolders() {
