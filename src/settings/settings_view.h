@@ -62,6 +62,14 @@ struct RowLook {
   std::string trainingTitle;
 };
 
+// The training panel's texts while a letter is being trained.
+struct TrainingPanel {
+  std::string letter;       // drawn large
+  std::string instruction;  // "트랙패드에 두 손가락으로 A를 평소처럼 그려주세요"
+  std::string progress;     // "3번 이상 그리면 정확해져요 · 지금까지 2번"
+  friend bool operator==(const TrainingPanel&, const TrainingPanel&) = default;
+};
+
 // The settings window's state and every rule of its flows. The front end draws from the
 // accessors and forwards each user action to one method; it redraws whenever an observer is
 // told, which happens on every change of the view state, of the settings and of the live spread.
@@ -179,7 +187,14 @@ class SettingsView {
 
   // --- letter training ---
   void startTraining(const std::string& letter);
+  // "완료", and whenever another procedure starts or the window closes.
   void stopTraining();
+  // Shown only while a letter is being trained.
+  std::optional<TrainingPanel> trainingPanel() const;
+  // The pointer entered a row's letter field.
+  void hoverLetter(const Uuid& id);
+  // The pointer left the field, or the system dismissed its preview popover.
+  void leaveLetter(const Uuid& id);
 
   // --- finger-spread calibration ---
   void startCalibration();
