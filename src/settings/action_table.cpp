@@ -121,6 +121,8 @@ RowLook SettingsView::row(const CharAction& action) const {
     look.label = {std::string(texts::kExamplePrefix) + std::string(texts::kExampleDomain),
                   Tone::secondary};
   }
+  look.trainingTitle = trainingTitle(action.letter);
+  look.preview = strokePreview(action);
   return look;
 }
 
@@ -153,6 +155,7 @@ void SettingsView::addCustom() {
     }
   }
   addRow(letter);
+  if (!hasAnyStroke(letter)) startTraining(letter);
 }
 
 void SettingsView::deleteSelected() {

@@ -21,6 +21,7 @@ SettingsView::SettingsView(Services services, std::vector<std::string> appFolder
       files_(services.files),
       engine_(services.engine),
       blocker_(services.blocker),
+      templates_(services.templates),
       appFolders_(std::move(appFolders)),
       loginOn_(services.loginItem.isEnabled()) {
   configToken_ = config_.addObserver([this](std::string_view) { changed(); });

@@ -12,6 +12,7 @@
 #include "actions/char_action.h"
 #include "platform/key_monitor.h"
 #include "settings/spread_calibration.h"
+#include "settings/stroke_preview.h"
 #include "settings/view_types.h"
 #include "settings/window_learning.h"
 
@@ -26,6 +27,7 @@ class GestureEngine;
 class LiveState;
 class LoginItem;
 class MainQueue;
+class TemplateStore;
 
 // One entry of the action table's add menu, top to bottom.
 struct AddMenuItem {
@@ -60,6 +62,9 @@ struct RowLook {
   std::optional<std::string> iconPath;
   // The training button's title: "학습" or the number of trained strokes.
   std::string trainingTitle;
+  // The letter preview popover's content: only while the pointer rests on this row's letter
+  // and the letter has a shape to show.
+  std::optional<StrokePreview> preview;
 };
 
 // The training panel's texts while a letter is being trained.
@@ -87,6 +92,7 @@ class SettingsView {
     Files& files;
     GestureEngine& engine;  // lends its training, calibration and window-sample hooks
     EventBlocker& blocker;  // lends the keyboard to shortcut recording
+    TemplateStore& templates;
 
     // The running program's services (defined apart, with the program's shared engine).
     static Services shared();
@@ -189,8 +195,12 @@ class SettingsView {
   void startTraining(const std::string& letter);
   // "완료", and whenever another procedure starts or the window closes.
   void stopTraining();
+  // "지우기": forgets the trained strokes of the letter in training; training goes on.
+  void clearTraining();
   // Shown only while a letter is being trained.
   std::optional<TrainingPanel> trainingPanel() const;
+  // "학습" while the letter has no trained stroke, else their number.
+  std::string trainingTitle(const std::string& letter) const;
   // The pointer entered a row's letter field.
   void hoverLetter(const Uuid& id);
   // The pointer left the field, or the system dismissed its preview popover.
@@ -219,8 +229,11 @@ class SettingsView {
   void changed();
   void editRow(const Uuid& id, const std::function<void(CharAction&)>& edit);
   std::optional<CharAction> rowWith(const Uuid& id) const;
-  // Whether the system-wide event tap runs, so key presses are taken there.
-  bool eventTapRunning() const;
+  std::optional<StrokePreview> strokePreview(const CharAction& action) const;
+  // A trained stroke or a built-in shape exists for the letter.
+  bool hasAnyStroke(const std::string& letter) const;
+  // The engine stored a training stroke for `letter`.
+  void trained(const std::string& letter);
   void endCalibration();
   void endWindowLearning();
   void finishCalibration();
@@ -236,6 +249,7 @@ class SettingsView {
   Files& files_;
   GestureEngine& engine_;
   EventBlocker& blocker_;
+  TemplateStore& templates_;
   std::vector<std::string> appFolders_;
 
   std::optional<std::string> training_;

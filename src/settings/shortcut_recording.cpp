@@ -14,16 +14,10 @@ constexpr std::uint64_t kModifierMask = 0x1E0000;
 
 }  // namespace
 
-bool SettingsView::eventTapRunning() const {
-  // The blocker's system-wide tap is not built yet; until it is, key presses are taken by the
-  // local monitor, as on a system without such a tap.
-  return false;
-}
-
 void SettingsView::startRecording(const Uuid& id) {
   stopRecording();
   recordingId_ = id;
-  if (eventTapRunning()) {
+  if (blocker_.isRunning()) {
     blocker_.setOnRecord(
         [this, id](std::uint16_t keyCode, std::uint64_t flags) { recordKey(id, keyCode, flags); });
     changed();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "recognition/template_store.h"
 #include "settings/settings_view.h"
 #include "support/engine_fixture.h"
 
@@ -26,7 +27,8 @@ class SettingsFixture : public EngineFixture {
             .mainQueue = sim.time,
             .files = sim.files(),
             .engine = engine,
-            .blocker = blocker};
+            .blocker = blocker,
+            .templates = templates};
   }
 
   std::vector<std::string> appFolders() {
@@ -46,6 +48,7 @@ class SettingsFixture : public EngineFixture {
 
   const CharAction& action(std::size_t index) { return config.actions().at(index); }
 
+  TemplateStore templates{sim.files()};
   SettingsView view{services(), appFolders()};
 };
 

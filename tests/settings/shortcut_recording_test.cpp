@@ -29,6 +29,31 @@ TEST_F(ShortcutRecording, LocalMonitorTakesOneKeyPress) {
   EXPECT_EQ(view.recorderLabel(action(0)), (ToneText{"⌘T", Tone::primary}));
 }
 
+TEST_F(ShortcutRecording, EventTapTakesTheKeyPressWhenItRuns) {
+  auto rows = bind({"A", "B"}, ActionKind::shortcut);
+  ASSERT_TRUE(blocker.start());
+  view.pressRecorder(rows[0].id);
+  EXPECT_TRUE(blocker.isRecording());
+  EXPECT_EQ(view.keyMonitor(), std::nullopt);  // one capture path only
+  EXPECT_EQ(sim.keyMonitors.installed(), 0u);
+
+  TapEvent key{.type = TapEventType::keyDown, .keyCode = kT, .flags = kCmd};
+  EXPECT_EQ(sim.eventTap.inject(key), TapDecision::swallow);
+  EXPECT_EQ(action(0).value, "");  // handed over on the main queue
+  sim.time.runUntilIdle();
+  EXPECT_EQ(action(0).value, "cmd+t");
+  EXPECT_EQ(view.recordingId(), std::nullopt);
+  EXPECT_FALSE(blocker.isRecording());
+  EXPECT_EQ(sim.eventTap.inject(key), TapDecision::pass);
+
+  view.pressRecorder(rows[1].id);
+  view.disappear();  // closing the window gives the keyboard back
+  EXPECT_FALSE(blocker.isRecording());
+  EXPECT_EQ(sim.eventTap.inject(key), TapDecision::pass);
+  sim.time.runUntilIdle();
+  EXPECT_EQ(action(1).value, "");
+}
+
 TEST_F(ShortcutRecording, WhatEachKeyPressDoes) {
   struct Case {
     const char* name;
