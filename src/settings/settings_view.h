@@ -32,10 +32,10 @@ class TemplateStore;
 // One entry of the action table's add menu, top to bottom.
 struct AddMenuItem {
   enum class Kind {
-    custom,  // "직접 입력…": addCustom
+    custom,  // texts::kAddCustomItem: addCustom
     divider,
     letter,    // a free candidate letter, titled with itself: addRow(title)
-    noneLeft,  // "남은 글자가 없어요", not interactive
+    noneLeft,  // texts::kNoLettersLeft, not interactive
   };
   Kind kind;
   std::string title;
@@ -60,7 +60,7 @@ struct RowLook {
   ToneText label;
   // The item whose workspace icon is drawn before the label, 16 × 16.
   std::optional<std::string> iconPath;
-  // The training button's title: "학습" or the number of trained strokes.
+  // The training button's title: texts::kTrainButton or the number of trained strokes.
   std::string trainingTitle;
   // The letter preview popover's content: only while the pointer rests on this row's letter
   // and the letter has a shape to show.
@@ -70,8 +70,8 @@ struct RowLook {
 // The training panel's texts while a letter is being trained.
 struct TrainingPanel {
   std::string letter;       // drawn large
-  std::string instruction;  // "트랙패드에 두 손가락으로 A를 평소처럼 그려주세요"
-  std::string progress;     // "3번 이상 그리면 정확해져요 · 지금까지 2번"
+  std::string instruction;  // how to draw the letter
+  std::string progress;     // how many strokes the letter has so far
   friend bool operator==(const TrainingPanel&, const TrainingPanel&) = default;
 };
 
@@ -110,8 +110,8 @@ class SettingsView {
   SettingsView(const SettingsView&) = delete;
   SettingsView& operator=(const SettingsView&) = delete;
 
-  // "/Applications", "/System/Applications", "/System/Applications/Utilities",
-  // "<home>/Applications", "/System/Library/CoreServices".
+  // The system's application folders, the user's own (under `homeFolder`) and the folder of
+  // the system's core services, in the order names are looked up.
   static std::vector<std::string> standardAppFolders(const std::string& homeFolder);
 
   // --- observing ---
@@ -145,7 +145,7 @@ class SettingsView {
   void setMoveEnabled(bool on);
   // Held inside 0.6 ... 0.9.
   void setThreshold(double value);
-  // The "로그인 시 실행" switch. A refused change puts the switch back where the system says.
+  // The start-at-login switch. A refused change puts it back where the system says.
   void setLoginOn(bool on);
   // The window closed: every procedure and the shortcut recording end.
   void disappear();
@@ -193,13 +193,13 @@ class SettingsView {
 
   // --- letter training ---
   void startTraining(const std::string& letter);
-  // "완료", and whenever another procedure starts or the window closes.
+  // The panel's done button, and whenever another procedure starts or the window closes.
   void stopTraining();
-  // "지우기": forgets the trained strokes of the letter in training; training goes on.
+  // The panel's clear button: forgets the letter's trained strokes; training goes on.
   void clearTraining();
   // Shown only while a letter is being trained.
   std::optional<TrainingPanel> trainingPanel() const;
-  // "학습" while the letter has no trained stroke, else their number.
+  // texts::kTrainButton while the letter has no trained stroke, else their number.
   std::string trainingTitle(const std::string& letter) const;
   // The pointer entered a row's letter field.
   void hoverLetter(const Uuid& id);

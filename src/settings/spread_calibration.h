@@ -35,7 +35,7 @@ CalibrationOutcome finishCalibration(const std::vector<double>& narrow,
 // A whole number in plain decimal, rounded halves away from zero ("21" for 20.5).
 std::string wholeNumberText(double value);
 
-// The spread section's heading value: the threshold as a whole number and "mm 이상이면 글자".
+// The spread section's heading value: the threshold as a whole number and its tail text.
 std::string spreadThresholdText(double spreadMM);
 
 // The readout line under the spread slider: the last calibration's summary while there is one,

@@ -38,7 +38,7 @@ struct StrokePreview {
   std::vector<Point> points;  // in stroke space, y up
   bool learned = false;       // a user-trained stroke, not the built-in shape
 
-  // The letter and " · 내가 학습한 획" or " · 기본 모양".
+  // The letter followed by the learned or the built-in caption text.
   std::string caption() const;
   // The frame at `now` (seconds since any fixed moment) for a drawing area of `area`.
   PreviewFrame frame(Size area, double now) const;

@@ -47,7 +47,7 @@ std::optional<LearnedWindowGesture> learnWindowGesture(const std::vector<WindowS
 // The slide the gesture needs: `slide`, but more than twice the held finger's tolerance.
 double slideMinFor(double slide, double fixMax);
 
-// "학습 완료 — …" with the landing distance, tolerance and slide as stored.
+// The success line, with the landing distance, tolerance and slide as stored.
 std::string learningSummary(double spreadMin, double fixMax, double slideMin);
 
 // The window-gesture section's description: which finger is held and which way moves.
