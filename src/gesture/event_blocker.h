@@ -47,6 +47,10 @@ class EventBlocker {
   bool windowMode() const { return windowMode_.load(std::memory_order_relaxed); }
   void setWindowMode(bool value) { windowMode_.store(value, std::memory_order_relaxed); }
 
+  // The event tap exists. Without it a click is only noticed by window mode's pointer poll.
+  // There is no tap behind this state yet.
+  bool isRunning() const { return false; }
+
   // Shortcut recording. The callback lives on the main thread; the tap thread only sees whether
   // one is set, and hands key presses back to the main queue, where `deliverRecord` calls it.
   // An empty callback ends recording.

@@ -84,6 +84,7 @@ void GestureEngine::handle(const TouchFrame& contacts, Size padSize) {
   overlay_.padSize = padSize;
   Touching touching;
   std::copy_if(contacts.begin(), contacts.end(), std::back_inserter(touching), isTouching);
+  fingersDown_ = !touching.empty();
 
   if (windowActive_) {
     handleWindow(touching);

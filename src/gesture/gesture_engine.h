@@ -83,6 +83,13 @@ class GestureEngine {
   static constexpr double kDrawMoveMM = 1.5;      // both fingers moved: a drawing may start
   static constexpr double kScrollMoveMM = 3.5;    // a narrow touch moved: it is a scroll
   static constexpr double kLiveSpreadStepMM = 1;  // live spread display ignores smaller changes
+  // Window mode.
+  static constexpr double kPollInterval = 1.0 / 60;  // the pointer is followed this often
+  static constexpr double kClickGrace = 0.25;      // a button still down from entering is no click
+  static constexpr double kTapMaxDuration = 0.25;  // a tap lifts sooner than this
+  static constexpr double kTapGrace = 0.3;         // and comes later than this after entering
+  static constexpr double kTapMaxMoveMM = 1.5;     // and moves less than this
+  static constexpr double kSampleMinSlideMM = 2;   // a sampled slide must be longer than this
 
   explicit GestureEngine(const Services& services);
   virtual ~GestureEngine();
@@ -116,6 +123,8 @@ class GestureEngine {
   // Leaves window mode; nothing when it is off. Also posted by the event blocker on a click or
   // Escape.
   void endWindowMode();
+  // One poll of the pointer in window mode: the window follows it, a click ends the mode.
+  void followMouse();
 
   Mode mode() const { return mode_; }
   const std::vector<Point>& path() const { return path_; }
@@ -204,6 +213,9 @@ class GestureEngine {
   double beginTime_ = 0;
   bool iconEarly_ = false;
   double windowStart_ = 0;
+  // Some finger touched in the latest frame: window mode ending between frames knows whether
+  // there is a touch left to wait for.
+  bool fingersDown_ = false;
 
   std::function<void(const std::string&)> bugListener_;
 };

@@ -374,7 +374,9 @@ TEST_F(GestureEngineTest, HeldVerticalSlideGrabsTheWindowAndEntersWindowMode) {
     EXPECT_EQ(engine.mode(), Mode::ignore);
     EXPECT_TRUE(blocker.blocking());
     EXPECT_TRUE(blocker.windowMode());
-    EXPECT_EQ(effects("cursor"), Lines{c.resize ? "show resize" : "show move"});
+    // Shown while the window is grabbed, and again as window mode starts.
+    const std::string badge = c.resize ? "show resize" : "show move";
+    EXPECT_EQ(effects("cursor"), (Lines{badge, badge}));
     engine.reset();
     t += 1;
   }
@@ -387,7 +389,7 @@ TEST_F(GestureEngineTest, EarlyBadgeStaysWhenWindowModeStarts) {
   send(0.14, {kA, {2, 4, kLeft + 25, kRow - 6}});
   EXPECT_TRUE(engine.windowActive());
   EXPECT_FALSE(engine.iconEarly());
-  EXPECT_EQ(effects("cursor"), (Lines{"show move", "show move"}));
+  EXPECT_EQ(effects("cursor"), (Lines{"show move", "show move", "show move"}));
   EXPECT_TRUE(cursor.isShown());
 }
 
