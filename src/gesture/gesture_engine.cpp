@@ -43,6 +43,8 @@ GestureEngine::GestureEngine(const Services& services)
       log_(services.log),
       liveState_(services.liveState),
       settingsVisibility_(services.settingsVisibility),
+      templates_(services.templates),
+      runner_(services.runner),
       mover_(services.mover) {}
 
 GestureEngine::~GestureEngine() {

@@ -11,9 +11,11 @@
 #include "gesture/touch_point.h"
 #include "platform/geometry.h"
 #include "platform/main_queue.h"
+#include "recognition/recognizer.h"
 
 namespace vt {
 
+class ActionRunner;
 class Clock;
 class Config;
 class DebugLog;
@@ -22,6 +24,7 @@ class LiveState;
 class Overlay;
 class Screens;
 struct SettingsVisibility;
+class TemplateStore;
 class WindowCursor;
 class WindowMover;
 
@@ -56,6 +59,8 @@ class GestureEngine {
     DebugLog& log;
     LiveState& liveState;
     const SettingsVisibility& settingsVisibility;
+    TemplateStore& templates;
+    ActionRunner& runner;
   };
 
   // One window-mode touch-down: when, where (mm), and whether another finger touched too.
@@ -83,6 +88,7 @@ class GestureEngine {
   static constexpr double kDrawMoveMM = 1.5;      // both fingers moved: a drawing may start
   static constexpr double kScrollMoveMM = 3.5;    // a narrow touch moved: it is a scroll
   static constexpr double kLiveSpreadStepMM = 1;  // live spread display ignores smaller changes
+  static constexpr double kMinStrokeMM = 6;       // a stroke must be longer than this to count
   // Window mode.
   static constexpr double kPollInterval = 1.0 / 60;  // the pointer is followed this often
   static constexpr double kClickGrace = 0.25;      // a button still down from entering is no click
@@ -148,6 +154,9 @@ class GestureEngine {
   // Grabs the window under the pointer for window mode; true when there is one. A seam so
   // tests can stand in for a window without the accessibility tree behind it.
   virtual bool grabWindow();
+  // Recognises the finished stroke among the letters that have an enabled binding. A seam so
+  // tests can choose what recognition finds.
+  virtual std::optional<Recognizer::Result> recognizeStroke() const;
 
  private:
   using Touching = std::vector<TouchPoint>;
@@ -190,6 +199,8 @@ class GestureEngine {
   DebugLog& log_;
   LiveState& liveState_;
   const SettingsVisibility& settingsVisibility_;
+  TemplateStore& templates_;
+  ActionRunner& runner_;
 
   Mode mode_ = Mode::idle;
   double sampleSpread_ = 0;

@@ -17,6 +17,7 @@
 #include "gesture/live_state.h"
 #include "overlay/overlay.h"
 #include "platform/sim/sim_platform.h"
+#include "recognition/template_store.h"
 #include "support/desktop_services.h"
 #include "window/window_cursor.h"
 #include "window/window_mover.h"
@@ -36,8 +37,9 @@ struct Finger {
 };
 
 // The engine with its window grab and window-mode entry observable: `windowUnderPointer`
-// decides what the grab finds (unset: ask the real window mover), and every entry into window
-// mode is kept in `windowStarts`.
+// decides what the grab finds (unset: ask the real window mover), `recognition` what a finished
+// stroke is recognised as (unset: ask the real recogniser), and every entry into window mode is
+// kept in `windowStarts`.
 class ObservedEngine : public GestureEngine {
  public:
   using GestureEngine::GestureEngine;
@@ -48,6 +50,7 @@ class ObservedEngine : public GestureEngine {
   };
 
   std::optional<bool> windowUnderPointer;
+  std::optional<Recognizer::Result> recognition;
   std::vector<WindowStart> windowStarts;
 
   void startWindowMode(const std::set<std::int32_t>& carry, bool resize) override {
@@ -58,6 +61,9 @@ class ObservedEngine : public GestureEngine {
  protected:
   bool grabWindow() override {
     return windowUnderPointer ? *windowUnderPointer : GestureEngine::grabWindow();
+  }
+  std::optional<Recognizer::Result> recognizeStroke() const override {
+    return recognition ? recognition : GestureEngine::recognizeStroke();
   }
 };
 
@@ -97,6 +103,10 @@ class EngineFixture : public ::testing::Test {
   DebugLog debugLog{sim.time, sim.defaults, sim.files(), sim.background};
   LiveState liveState;
   SettingsVisibility settingsVisibility;
+  TemplateStore templates{sim.files()};
+  AppLauncher launcher{launcherServices(sim),
+                       AppLauncher::Locations::standard("/Users/kim").under(sim.root())};
+  ActionRunner runner{runnerServices(sim, savedFrames, launcher)};
   ObservedEngine engine{GestureEngine::Services{
       .clock = sim.time,
       .mainQueue = sim.time,
@@ -109,6 +119,8 @@ class EngineFixture : public ::testing::Test {
       .log = debugLog,
       .liveState = liveState,
       .settingsVisibility = settingsVisibility,
+      .templates = templates,
+      .runner = runner,
   }};
   std::vector<std::string> logLines;
 
