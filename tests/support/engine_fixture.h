@@ -10,17 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "actions/config.h"
-#include "gesture/debug_log.h"
-#include "gesture/event_blocker.h"
 #include "gesture/gesture_engine.h"
-#include "gesture/live_state.h"
-#include "overlay/overlay.h"
-#include "platform/sim/sim_platform.h"
-#include "recognition/template_store.h"
-#include "support/desktop_services.h"
-#include "window/window_cursor.h"
-#include "window/window_mover.h"
+#include "recognition/recognizer.h"
+#include "support/engine_desk.h"
 
 namespace vt {
 
@@ -73,7 +65,7 @@ class ObservedEngine : public GestureEngine {
 // What the engine did lands in `sim.record` ("overlay show 3", "overlay finish",
 // "cursor show move", "cursor hide") and its diagnostic messages in `logLines`. A test fails
 // when the engine reports an inconsistency in its own state.
-class EngineFixture : public ::testing::Test {
+class EngineFixture : public ::testing::Test, protected EngineDesk {
  protected:
   EngineFixture();
 
@@ -93,35 +85,7 @@ class EngineFixture : public ::testing::Test {
   // The fixture's time origin plus `seconds`.
   double at(double seconds) const { return origin_ + seconds; }
 
-  SimPlatform sim;
-  Config config;
-  EventBlocker blocker{sim.time};
-  Overlay overlay;
-  WindowCursor cursor;
-  SavedFrames savedFrames;
-  WindowMover mover{windowServices(sim, savedFrames)};
-  DebugLog debugLog{sim.time, sim.defaults, sim.files(), sim.background};
-  LiveState liveState;
-  SettingsVisibility settingsVisibility;
-  TemplateStore templates{sim.files()};
-  AppLauncher launcher{launcherServices(sim),
-                       AppLauncher::Locations::standard("/Users/kim").under(sim.root())};
-  ActionRunner runner{runnerServices(sim, savedFrames, launcher)};
-  ObservedEngine engine{GestureEngine::Services{
-      .clock = sim.time,
-      .mainQueue = sim.time,
-      .screens = sim.screens,
-      .config = config,
-      .blocker = blocker,
-      .overlay = overlay,
-      .cursor = cursor,
-      .mover = mover,
-      .log = debugLog,
-      .liveState = liveState,
-      .settingsVisibility = settingsVisibility,
-      .templates = templates,
-      .runner = runner,
-  }};
+  ObservedEngine engine{engineServices()};
   std::vector<std::string> logLines;
 
  private:
