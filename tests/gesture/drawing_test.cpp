@@ -71,11 +71,18 @@ class DrawingTest : public EngineFixture {
   Lines ending() const {
     Lines lines;
     for (const std::string& line : sim.record.lines()) {
-      if (line.rfind("log 시작 간격 ", 0) != 0 && line.rfind("overlay show", 0) != 0) {
+      if (line.rfind("log 시작 간격 ", 0) != 0 && line.rfind("overlay path ", 0) != 0 &&
+          line != "overlay show" && line != "overlay label") {
         lines.push_back(line);
       }
     }
     return lines;
+  }
+
+  // Lets a "?" go away before the next stroke, and forgets what was recorded so far.
+  void nextStroke(double seconds) {
+    sim.time.advanceTo(at(seconds));
+    sim.record.clear();
   }
 };
 
@@ -99,12 +106,12 @@ TEST_F(DrawingTest, DrawnShapesRunTheirDefaultBindings) {
   double t = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    sim.record.clear();
+    nextStroke(t);
     t = draw(t, c.offsets);
     lift(t);
     // The overlay is finished and the line written before the action runs.
-    EXPECT_EQ(ending(), (Lines{std::string("overlay finish ") + c.name,
-                               std::string("log 인식 ") + c.name + " (1.00)", c.effect}));
+    EXPECT_EQ(ending(),
+              (Lines{"overlay hide", std::string("log 인식 ") + c.name + " (1.00)", c.effect}));
     EXPECT_EQ(engine.mode(), Mode::idle);
     EXPECT_FALSE(blocker.blocking());
     EXPECT_EQ(blocker.suppressMomentumUntil(), at(t) + EventBlocker::kMomentumWindow);
@@ -115,7 +122,7 @@ TEST_F(DrawingTest, DrawnShapesRunTheirDefaultBindings) {
 TEST_F(DrawingTest, EachFrameAddsTheMidpointAndRedrawsTheOverlay) {
   const double t = draw(0, line({6, 3}, 3));
   // The landing point, the frame that made it a drawing, and two drawing frames.
-  EXPECT_EQ(effects("overlay"), (Lines{"show 1", "show 2", "show 2", "show 3", "show 4"}));
+  EXPECT_EQ(effects("overlay"), (Lines{"path 0", "show", "path 2", "path 2", "path 3", "path 4"}));
   ASSERT_EQ(engine.path().size(), 4u);
   EXPECT_NEAR(engine.path().back().x, 63.5, 1e-9);
   EXPECT_NEAR(engine.path().back().y, 33, 1e-9);
@@ -137,10 +144,10 @@ TEST_F(DrawingTest, StrokeOfSixMillimetresOrLessIsDiscarded) {
     Lines ending;  // after the touch-down line and the drawing frames
   };
   const Case cases[] = {
-      {6, false, {"overlay finish"}},
-      {6, true, {"overlay finish"}},
-      {6.5, false, {"overlay finish Up", "log 인식 Up (1.00)", "key cmd+t"}},
-      {6.5, true, {"overlay finish A"}},
+      {6, false, {"overlay hide"}},
+      {6, true, {"overlay hide"}},
+      {6.5, false, {"overlay hide", "log 인식 Up (1.00)", "key cmd+t"}},
+      {6.5, true, {"overlay hide"}},
   };
   int trained = 0;
   engine.onTrained = [&](const std::string&) { ++trained; };
@@ -148,13 +155,13 @@ TEST_F(DrawingTest, StrokeOfSixMillimetresOrLessIsDiscarded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.length << (c.training ? " training" : ""));
     engine.trainingLetter = c.training ? std::optional<std::string>("A") : std::nullopt;
-    sim.record.clear();
+    nextStroke(t);
     trained = 0;
     t = draw(t, {{0, 0}, {0, 2}, {0, 4}, {0, c.length}}, pad);
     ASSERT_EQ(Recognizer::pathLength(engine.path()), c.length);
     lift(t);
     EXPECT_EQ(ending(), c.ending);
-    EXPECT_EQ(trained, c.ending == Lines{"overlay finish A"} ? 1 : 0);
+    EXPECT_EQ(trained, c.training && c.length > 6 ? 1 : 0);
     EXPECT_FALSE(blocker.blocking());
     t += 1;
   }
@@ -179,13 +186,14 @@ TEST_F(DrawingTest, ScoreAtTheThresholdIsAccepted) {
   };
   const Case cases[] = {
       {result->score,
-       {"overlay finish Right", formatted("log 인식 Right (%.2f)", result->score), "key cmd+]"}},
-      {std::nextafter(result->score, 1.0), {"overlay finish ?", "log 인식 실패"}},
+       {"overlay hide", formatted("log 인식 Right (%.2f)", result->score), "key cmd+]"}},
+      {std::nextafter(result->score, 1.0), {"overlay label ?", "log 인식 실패"}},
   };
   for (const Case& c : cases) {
     config.setThreshold(c.threshold);
-    sim.record.clear();
-    t = draw(t + 1, bent);
+    t += 1;
+    nextStroke(t);
+    t = draw(t, bent);
     lift(t);
     EXPECT_EQ(ending(), c.ending);
   }
@@ -207,10 +215,10 @@ TEST_F(DrawingTest, RecognitionThatFindsNoBoundLetterShowsTheQuestionMark) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine.recognition = c.recognition;
-    sim.record.clear();
+    nextStroke(t);
     t = draw(t, c.offsets);
     lift(t);
-    EXPECT_EQ(ending(), (Lines{"overlay finish ?", "log 인식 실패"}));
+    EXPECT_EQ(ending(), (Lines{"overlay label ?", "log 인식 실패"}));
     t += 1;
   }
 }
@@ -229,7 +237,7 @@ TEST_F(DrawingTest, TrainingStoresTheStrokeForTheLetterAndRunsNothing) {
   EXPECT_EQ(told, Lines{"K"});
   ASSERT_EQ(templates.count("K"), 1u);
   EXPECT_EQ(templates.user().at("K").front(), drawn);
-  EXPECT_EQ(ending(), Lines{"overlay finish K"});  // no action, nothing logged
+  EXPECT_EQ(ending(), Lines{"overlay hide"});  // no action, nothing logged
 }
 
 // --- fingers changing mid-stroke -----------------------------------------------------------
@@ -247,7 +255,7 @@ TEST_F(DrawingTest, LiftedOrReplacedFingerFinishesTheStrokeSoFar) {
   double t = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    sim.record.clear();
+    nextStroke(t);
     t = draw(t, line({30, 0}));
     send(t, c.next);
     EXPECT_EQ(engine.mode(), Mode::ignore);
@@ -275,15 +283,15 @@ TEST_F(DrawingTest, PinchOrThirdFingerCancelsWithoutRecognition) {
   const Case cases[] = {
       {"closer by more than a quarter",
        {first, {2, 4, kSecond.x + 1, kSecond.y}},
-       {"log 글자 취소(간격 26% 변함)", "overlay finish"}},
+       {"log 글자 취소(간격 26% 변함)", "overlay hide"}},
       {"a thumb",
        {first, {2, 4, kSecond.x + 10, kSecond.y, 10.5}},
-       {"log 글자 취소(엄지)", "overlay finish"}},
+       {"log 글자 취소(엄지)", "overlay hide"}},
       // Each finger turns away from the other, keeping the spacing within a quarter.
       {"opposite directions",
        {{1, 4, kFirst.x + 10, kFirst.y + 12}, {2, 4, kSecond.x + 10, kSecond.y - 12}},
-       {"log 글자 취소(반대 방향)", "overlay finish"}},
-      {"third finger", {first, second, {3, 3, 100, 60}}, {"overlay finish"}},
+       {"log 글자 취소(반대 방향)", "overlay hide"}},
+      {"third finger", {first, second, {3, 3, 100, 60}}, {"overlay hide"}},
   };
   double t = 0;
   for (const Case& c : cases) {

@@ -54,16 +54,29 @@ class WindowModeTest : public EngineFixture {
 // --- entering and leaving ------------------------------------------------------------------
 
 TEST_F(WindowModeTest, EnteringStartsThePollAndLeavingStopsIt) {
-  for (bool resize : {false, true}) {
-    SCOPED_TRACE(resize ? "resize" : "move");
-    const double t = resize ? 1 : 0;
+  struct Case {
+    bool resize;
+    bool tapRunning;
+    const char* logLine;
+  };
+  // Without the event tap a click is only seen by the poll, and the log says so.
+  const Case cases[] = {
+      {false, false, "창 모드 켬: 이동 (클릭 감지 꺼짐)"},
+      {true, false, "창 모드 켬: 크기 (클릭 감지 꺼짐)"},
+      {true, true, "창 모드 켬: 크기"},
+  };
+  double t = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logLine);
+    const bool resize = c.resize;
+    if (c.tapRunning) {
+      ASSERT_TRUE(blocker.start());
+    }
     sim.time.advanceTo(at(t));
     logLines.clear();
     slide(t, kHeld, kSlider, {0, 0}, {0, resize ? 6.0 : -6.0}, 1);
     ASSERT_TRUE(engine.windowActive());
-    // Without an event tap a click is only seen by the poll, and the log says so.
-    EXPECT_EQ(logLines.back(),
-              resize ? "창 모드 켬: 크기 (클릭 감지 꺼짐)" : "창 모드 켬: 이동 (클릭 감지 꺼짐)");
+    EXPECT_EQ(logLines.back(), c.logLine);
     EXPECT_TRUE(blocker.windowMode());
     EXPECT_EQ(engine.windowResize(), resize);
     EXPECT_EQ(sim.time.pendingCount(), 1u);
@@ -79,6 +92,7 @@ TEST_F(WindowModeTest, EnteringStartsThePollAndLeavingStopsIt) {
     engine.endWindowMode();  // already off: nothing more
     EXPECT_EQ(std::count(logLines.begin(), logLines.end(), "창 모드 끔"), 1);
     lift(t + 0.5);
+    t += 1;
   }
 }
 
@@ -278,7 +292,8 @@ TEST_F(WindowModeTest, SecondGestureSwitchesOrEnds) {
     EXPECT_TRUE(blocker.blocking());
     EXPECT_EQ(engine.mode(), Mode::ignore);
     if (c.after && *c.after != c.resize) {
-      EXPECT_EQ(effects("cursor").back(), *c.after ? "show resize" : "show move");
+      ASSERT_FALSE(effects("badge").empty());
+      EXPECT_EQ(effects("badge").back().rfind(*c.after ? "show resize " : "show move ", 0), 0u);
     }
     engine.endWindowMode();
     lift(base + 0.9);
@@ -440,6 +455,12 @@ TEST_F(WindowModeTest, WindowFollowsThePointerUntilTheModeEnds) {
          sim.time.advanceTo(at(base + 0.6));
        },
        {"클릭 → 창 모드 끝", "창 모드 끔"}},
+      {"Escape at the event tap",
+       [this](double) {
+         sim.eventTap.inject({.type = TapEventType::keyDown, .keyCode = 53});
+         sim.time.runUntilIdle();
+       },
+       {"창 모드 끔"}},
       {"same gesture",
        [this](double base) {
          slide(base + 0.5, {3, 3, 40, 40}, {4, 3, 65, 40}, {0, 0}, {0, -6}, 2);
@@ -447,6 +468,7 @@ TEST_F(WindowModeTest, WindowFollowsThePointerUntilTheModeEnds) {
        },
        {"창 모드 끔"}},
   };
+  ASSERT_TRUE(blocker.start());
   double base = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

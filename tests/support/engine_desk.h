@@ -40,12 +40,12 @@ struct EngineDesk {
 
   SimPlatform sim;
   Config config;
-  EventBlocker blocker{sim.time};
-  Overlay overlay;
-  WindowCursor cursor;
+  EventBlocker blocker{sim.time, sim.time, sim.eventTap};
+  DebugLog debugLog{sim.time, sim.defaults, sim.files(), sim.background};
+  Overlay overlay{sim.time, sim.screens, sim.panels, debugLog};
+  WindowCursor cursor{sim.screens, sim.pointer, sim.panels, sim.functions};
   SavedFrames savedFrames;
   WindowMover mover{windowServices(sim, savedFrames)};
-  DebugLog debugLog{sim.time, sim.defaults, sim.files(), sim.background};
   LiveState liveState;
   SettingsVisibility settingsVisibility;
   TemplateStore templates{sim.files()};

@@ -33,6 +33,12 @@ Platform SimPlatform::platform() {
   p.updateVerifier = &updateVerifier;
   p.application = &application;
   p.dialogs = &dialogs;
+  p.panels = &panels;
+  p.pointer = &pointer;
+  p.eventTap = &eventTap;
+  p.loginItem = &loginItem;
+  p.keyMonitors = &keyMonitors;
+  p.choosers = &choosers;
   return p;
 }
 

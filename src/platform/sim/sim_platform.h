@@ -8,12 +8,15 @@
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_application.h"
+#include "platform/sim/sim_event_tap.h"
+#include "platform/sim/sim_panels.h"
 #include "platform/sim/sim_record.h"
 #include "platform/sim/sim_screens.h"
 #include "platform/sim/sim_services.h"
 #include "platform/sim/sim_time.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/sim/sim_update.h"
+#include "platform/sim/sim_user_services.h"
 
 namespace vt {
 
@@ -44,6 +47,12 @@ class SimPlatform {
   SimUpdateVerifier updateVerifier{record};
   SimApplication application{record};
   SimDialogs dialogs{record};
+  SimPanels panels{record};
+  SimPointer pointer{record};
+  SimEventTap eventTap;
+  SimLoginItem loginItem{record};
+  SimKeyMonitors keyMonitors{record};
+  SimChoosers choosers{record};
   // The root of this desktop's file system: applicationSupportFolder() and temporaryFolder()
   // are folders inside it.
   const std::string& root() const { return root_; }
