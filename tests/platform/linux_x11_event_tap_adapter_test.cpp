@@ -71,8 +71,8 @@ class X11EventTapAdapterTest : public x11test::FocusedWindowTest {
     ASSERT_TRUE(blocker->start());
   }
   void TearDown() override {
+    tap.reset();  // its thread calls into the blocker until it stops
     blocker.reset();
-    tap.reset();
   }
 
   // Runs the blocker's main queue until `done` holds, for at most 5 s of waiting for the
@@ -170,13 +170,13 @@ TEST_F(X11EventTapAdapterTest, RecordingTakesEveryKeyFromApplications) {
 
 TEST_F(X11EventTapAdapterTest, GrabsFollowTheFlagsAndGoWhenEverythingIsSwitchedOff) {
   // Flags set before the tap runs are followed once it does.
-  X11EventTapAdapter late(time, time);
-  EventBlocker lateBlocker(time, time, late);
+  auto late = std::make_unique<X11EventTapAdapter>(time, time);
+  EventBlocker lateBlocker(time, time, *late);
   lateBlocker.setWindowMode(true);
-  EXPECT_FALSE(late.grabs().rightAndEscape);
+  EXPECT_FALSE(late->grabs().rightAndEscape);
   ASSERT_TRUE(lateBlocker.start());
-  EXPECT_TRUE(late.grabs().rightAndEscape);
-  lateBlocker.setWindowMode(false);
+  EXPECT_TRUE(late->grabs().rightAndEscape);
+  late.reset();
 
   blocker->setBlocking(true);
   blocker->setWindowMode(true);

@@ -52,7 +52,8 @@ class X11EventTapAdapter : public EventTap {
   X11EventTapAdapter& operator=(const X11EventTapAdapter&) = delete;
 
   // Starts watching; false without a display or without XInput 2.2. Takes the grabs the flags
-  // told so far ask for.
+  // told so far ask for. The callback is called until this is destroyed, so what it reaches must
+  // outlive the tap.
   bool create(std::uint64_t mask, Callback callback) override;
   void enable() override {}
   void stateChanged(const TapState& state) override;
