@@ -72,8 +72,8 @@ void AppDelegate::ensurePermissions(bool prompt) {
     return;
   }
   if (!retryTimer_.isValid()) {
-    retryTimer_ = services_.mainQueue.repeat(kPermissionRetrySeconds,
-                                             [this] { ensurePermissions(false); });
+    retryTimer_ =
+        services_.mainQueue.repeat(kPermissionRetrySeconds, [this] { ensurePermissions(false); });
   }
 }
 
@@ -91,7 +91,9 @@ void AppDelegate::toggleEnabled() {
   updateDimmed();
 }
 
-void AppDelegate::checkUpdate() { services_.updater.check(true); }
+void AppDelegate::checkUpdate() {
+  services_.updater.check(true);
+}
 
 void AppDelegate::menuWillOpen() {
   statusMenu_.setChecked(StatusMenu::kToggle, services_.config.enabled());
@@ -100,14 +102,15 @@ void AppDelegate::menuWillOpen() {
 void AppDelegate::openSettings() {
   if (!settingsWindowCreated_) {
     settingsWindowCreated_ = true;
-    services_.settingsWindow.create(
-        [this] { services_.settingsVisibility.isVisible = false; });
+    services_.settingsWindow.create([this] { services_.settingsVisibility.isVisible = false; });
   }
   services_.application.activate();
   services_.settingsWindow.show();
   services_.settingsVisibility.isVisible = true;
 }
 
-void AppDelegate::updateDimmed() { statusMenu_.setDimmed(!services_.config.enabled()); }
+void AppDelegate::updateDimmed() {
+  statusMenu_.setDimmed(!services_.config.enabled());
+}
 
 }  // namespace vt

@@ -2,6 +2,7 @@
 // engines; only the program (and the replay tool, which is one run of the program on the
 // simulated desktop) reach this one.
 
+#include "actions/action_runner.h"
 #include "actions/config.h"
 #include "gesture/debug_log.h"
 #include "gesture/event_blocker.h"
@@ -9,6 +10,7 @@
 #include "gesture/live_state.h"
 #include "overlay/overlay.h"
 #include "platform/platform.h"
+#include "recognition/template_store.h"
 #include "window/window_cursor.h"
 #include "window/window_mover.h"
 
@@ -22,7 +24,8 @@ GestureEngine& GestureEngine::shared() {
     return new GestureEngine(GestureEngine::Services{
         *platform.clock, *platform.mainQueue, *platform.screens, Config::shared(),
         EventBlocker::shared(), Overlay::shared(), WindowCursor::shared(), *mover,
-        DebugLog::shared(), LiveState::shared(), SettingsVisibility::shared()});
+        DebugLog::shared(), LiveState::shared(), SettingsVisibility::shared(),
+        TemplateStore::shared(), ActionRunner::shared()});
   }();
   // A click or Escape seen by the event tap ends window mode (posted to the main queue).
   static const bool wired = [] {

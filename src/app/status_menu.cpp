@@ -2,8 +2,7 @@
 
 namespace vt {
 
-std::vector<StatusMenuItem> StatusMenu::standardItems(const std::string& version,
-                                                      Actions actions) {
+std::vector<StatusMenuItem> StatusMenu::standardItems(const std::string& version, Actions actions) {
   return {
       {"켜짐", "", false, true, std::move(actions.toggleEnabled)},
       {},

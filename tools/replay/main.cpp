@@ -2,6 +2,8 @@
 // prints what the program did. Usage:
 //   velkintouch-replay [--config DIR] FILE
 //   velkintouch-replay [--config DIR] --evemu FILE [--device DESC]
+// --train LETTER stores every stroke as a trained shape of LETTER instead of recognising it, as
+// the settings window's training does.
 // FILE "-" reads standard input.
 
 #include <fstream>
@@ -15,7 +17,9 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: velkintouch-replay [--config DIR] [--evemu [--device DESC]] FILE\n";
+  std::cerr
+      << "usage: velkintouch-replay [--config DIR] [--train LETTER] [--evemu [--device DESC]] "
+         "FILE\n";
   return 2;
 }
 
@@ -37,12 +41,15 @@ bool readAll(const std::string& path, std::string& text) {
 int main(int argc, char** argv) {
   std::optional<std::string> configFolder;
   std::optional<std::string> devicePath;
+  std::optional<std::string> trainingLetter;
   std::optional<std::string> file;
   bool evemu = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--config" && i + 1 < argc) {
       configFolder = argv[++i];
+    } else if (argument == "--train" && i + 1 < argc) {
+      trainingLetter = argv[++i];
     } else if (argument == "--device" && i + 1 < argc) {
       devicePath = argv[++i];
     } else if (argument == "--evemu") {
@@ -78,6 +85,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   vt::ReplaySession session(std::cout, configFolder);
+  if (trainingLetter) session.train(*trainingLetter);
   session.run(events.value());
   return 0;
 }

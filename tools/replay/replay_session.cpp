@@ -5,14 +5,14 @@
 #include <ostream>
 
 #include "actions/config.h"
-#include "overlay/overlay.h"
-#include "update/updater.h"
-#include "window/window_cursor.h"
 #include "gesture/debug_log.h"
 #include "gesture/event_blocker.h"
 #include "gesture/gesture_engine.h"
 #include "gesture/live_state.h"
+#include "overlay/overlay.h"
 #include "platform/format.h"
+#include "update/updater.h"
+#include "window/window_cursor.h"
 
 namespace vt {
 namespace {
@@ -94,41 +94,44 @@ void ReplaySession::moveTimeTo(double recordingTime) {
 }
 
 void ReplaySession::deliver(const RecordedEvent& event) {
-  std::visit(
-      Overloaded{
-          [&](const PadFrame& frame) { touchSource_.deliver(frame.touches, frame.pad); },
-          [&](const KeyPress& press) {
-            TapEvent key;
-            key.type = TapEventType::keyDown;
-            key.keyCode = press.key;
-            sim_.eventTap.inject(key);
-          },
-          [&](const PointerMove& move) {
-            // Recordings give screen points with the origin at the top left.
-            sim_.screens.setPointer({move.position.x, kScreenHeight - move.position.y});
-          },
-          [&](const Click& click) {
-            TapEvent press;
-            switch (click.button) {
-              case MouseButton::left:
-                press.type = TapEventType::leftMouseDown;
-                break;
-              case MouseButton::right:
-                press.type = TapEventType::rightMouseDown;
-                break;
-              case MouseButton::middle:
-                return;  // not an event the program listens to
-            }
-            // The button stays down for one poll of the pointer, as a quick click does.
-            const std::uint32_t bit = click.button == MouseButton::left ? 1u : 2u;
-            sim_.screens.setPressedMouseButtons(bit);
-            sim_.eventTap.inject(press);
-            sim_.time.runUntilIdle();
-            sim_.time.advance(1.0 / 60);
-            sim_.screens.setPressedMouseButtons(0);
-          },
-      },
-      event);
+  std::visit(Overloaded{
+                 [&](const PadFrame& frame) { touchSource_.deliver(frame.touches, frame.pad); },
+                 [&](const KeyPress& press) {
+                   TapEvent key;
+                   key.type = TapEventType::keyDown;
+                   key.keyCode = press.key;
+                   sim_.eventTap.inject(key);
+                 },
+                 [&](const PointerMove& move) {
+                   // Recordings give screen points with the origin at the top left.
+                   sim_.screens.setPointer({move.position.x, kScreenHeight - move.position.y});
+                 },
+                 [&](const Click& click) {
+                   TapEvent press;
+                   switch (click.button) {
+                     case MouseButton::left:
+                       press.type = TapEventType::leftMouseDown;
+                       break;
+                     case MouseButton::right:
+                       press.type = TapEventType::rightMouseDown;
+                       break;
+                     case MouseButton::middle:
+                       return;  // not an event the program listens to
+                   }
+                   // The button stays down for one poll of the pointer, as a quick click does.
+                   const std::uint32_t bit = click.button == MouseButton::left ? 1u : 2u;
+                   sim_.screens.setPressedMouseButtons(bit);
+                   sim_.eventTap.inject(press);
+                   sim_.time.runUntilIdle();
+                   sim_.time.advance(1.0 / 60);
+                   sim_.screens.setPressedMouseButtons(0);
+                 },
+             },
+             event);
+}
+
+void ReplaySession::train(const std::string& letter) {
+  GestureEngine::shared().trainingLetter = letter;
 }
 
 void ReplaySession::run(const std::vector<RecordedEvent>& events) {

@@ -9,8 +9,8 @@
 #include "app/settings_window_host.h"
 #include "gesture/recording.h"
 #include "platform/sim/sim_desktop_notifications.h"
-#include "platform/sim/sim_touch_source.h"
 #include "platform/sim/sim_platform.h"
+#include "platform/sim/sim_touch_source.h"
 
 namespace vt {
 
@@ -46,6 +46,8 @@ class ReplaySession {
   ReplaySession& operator=(const ReplaySession&) = delete;
 
   void run(const std::vector<RecordedEvent>& events);
+  // Strokes from now on train `letter` instead of being recognised.
+  void train(const std::string& letter);
 
   // The printed form of a record line, or nothing for effects the tool does not print.
   static std::optional<std::string> printable(const std::string& recordLine);
