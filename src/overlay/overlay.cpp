@@ -141,6 +141,9 @@ void Overlay::check(std::uint64_t shownPanel) {
   // A panel dropped since was ordered out with it: nothing to check.
   if (!panel_ || panelNumber_ != shownPanel || !panel_->isVisible()) return;
   if (lastPath_.empty() || retried_) return;
+  // The stroke already ended with "?": showing it again would take the "?" and its hide away,
+  // and the panel goes within 0.35 s anyway.
+  if (hideWork_.isValid()) return;
   if (panel_->isOnScreen() && panel_->isOnActiveSpace()) return;
   log_.write("글자 창이 화면에 안 보임 → 새로 만듦");
   retried_ = true;

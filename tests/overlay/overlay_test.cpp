@@ -218,6 +218,22 @@ TEST_F(OverlayTest, PanelNobodyCanSeeIsRebuiltOncePerStroke) {
   EXPECT_EQ(logLines.size(), 4u);
 }
 
+// A quick stroke can be over, with its "?", before the check: drawing it again would drop the
+// "?" and its hide, and leave the stroke up until the next one ends.
+TEST_F(OverlayTest, NoRebuildForAStrokeThatEndedWithAQuestionMark) {
+  sim.panels.setNewStrokePanelsOnScreen(false);
+  overlay.show({{0, 0}, {20, 5}, {30, 30}}, {});
+  sim.time.advance(0.05);
+  overlay.finish("?");
+  sim.time.advance(0.349);
+  EXPECT_TRUE(overlay.isVisible());
+  EXPECT_EQ(panel().labelText, "?");
+  sim.time.advance(0.001);
+  EXPECT_FALSE(overlay.isVisible());
+  EXPECT_TRUE(logLines.empty());
+  EXPECT_EQ(sim.panels.strokePanels().size(), 1u);
+}
+
 TEST_F(OverlayTest, NoRebuildForAPanelAlreadyGoneOrSeen) {
   overlay.show({{0, 0}, {20, 5}}, {});
   panel().onScreen = false;
