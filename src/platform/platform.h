@@ -14,6 +14,11 @@ class Keyboard;
 class Accessibility;
 class Workspace;
 class WindowList;
+class Http;
+class Archive;
+class UpdateVerifier;
+class Application;
+class Dialogs;
 
 // The services of the operating system the logic may reach, gathered for wiring. Each service
 // takes only the ones it needs through its constructor; this bundle exists so the program's
@@ -33,6 +38,11 @@ struct Platform {
   Accessibility* accessibility = nullptr;
   Workspace* workspace = nullptr;
   WindowList* windowList = nullptr;
+  Http* http = nullptr;
+  Archive* archive = nullptr;
+  UpdateVerifier* updateVerifier = nullptr;
+  Application* application = nullptr;
+  Dialogs* dialogs = nullptr;
 
   // The running program's platform, used only by the `shared()` accessors. Installed once by the
   // program's entry (or the replay tool); tests build their own objects and never use it.

@@ -28,6 +28,11 @@ Platform SimPlatform::platform() {
   p.accessibility = &accessibility;
   p.workspace = &workspace;
   p.windowList = &windowList;
+  p.http = &http;
+  p.archive = &archive;
+  p.updateVerifier = &updateVerifier;
+  p.application = &application;
+  p.dialogs = &dialogs;
   return p;
 }
 

@@ -7,11 +7,13 @@
 #include "platform/posix/posix_files.h"
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_keyboard.h"
+#include "platform/sim/sim_application.h"
 #include "platform/sim/sim_record.h"
 #include "platform/sim/sim_screens.h"
 #include "platform/sim/sim_services.h"
 #include "platform/sim/sim_time.h"
 #include "platform/sim/sim_workspace.h"
+#include "platform/sim/sim_update.h"
 
 namespace vt {
 
@@ -37,6 +39,11 @@ class SimPlatform {
   SimAccessibility accessibility{record};
   SimWorkspace workspace{record, time};
   SimWindowList windowList;
+  SimHttp http{time, record};
+  SimArchive archive{record};
+  SimUpdateVerifier updateVerifier{record};
+  SimApplication application{record};
+  SimDialogs dialogs{record};
   // The root of this desktop's file system: applicationSupportFolder() and temporaryFolder()
   // are folders inside it.
   const std::string& root() const { return root_; }

@@ -33,6 +33,8 @@ std::optional<int> SimProcesses::launch(const std::string& program,
 ProcessResult SimProcesses::run(const std::string& program,
                                 const std::vector<std::string>& arguments) {
   record_.add("run " + joinedCommandLine(program, arguments));
+  if (auto responder = responders_.find(program); responder != responders_.end())
+    return responder->second(arguments);
   auto found = scripted_.find(program);
   if (found == scripted_.end()) return {};
   return found->second;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,12 +42,18 @@ class SimProcesses : public Processes {
 
   // What `run` of `program` answers; an unscripted program cannot be started.
   void script(const std::string& program, ProcessResult result) { scripted_[program] = result; }
+  // The same, with an answer that depends on the arguments (a tool with several commands).
+  using Responder = std::function<ProcessResult(const std::vector<std::string>& arguments)>;
+  void script(const std::string& program, Responder responder) {
+    responders_[program] = std::move(responder);
+  }
   // Programs listed here fail to launch.
   void failLaunchOf(const std::string& program) { failing_.push_back(program); }
 
  private:
   SimRecord& record_;
   std::map<std::string, ProcessResult> scripted_;
+  std::map<std::string, Responder> responders_;
   std::vector<std::string> failing_;
   int nextPid_ = 5000;
 };

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "platform/http.h"
+#include "platform/main_queue.h"
+#include "platform/posix/thread_work_queue.h"
+
+namespace vt {
+
+// HTTP through libcurl. Transfers run one at a time on the thread "velkintouch.http" with one
+// reused handle, so connections are kept between requests; only http and https are spoken, also
+// after a redirect. Completions are posted to the main queue, which must outlive this object.
+class CurlHttp : public Http {
+ public:
+  // A download that moves less than a byte per second for this long is given up.
+  static constexpr long kStallSeconds = 60;
+
+  explicit CurlHttp(MainQueue& mainQueue);
+  // Abandons transfers in progress; their completions never run.
+  ~CurlHttp() override;
+  CurlHttp(const CurlHttp&) = delete;
+  CurlHttp& operator=(const CurlHttp&) = delete;
+
+  void fetch(const std::string& url, double timeout, DataCompletion done) override;
+  void download(const std::string& url, const std::string& path, DownloadCompletion done) override;
+
+ private:
+  struct Session;
+
+  MainQueue& main_;
+  std::atomic<bool> stopping_{false};
+  std::unique_ptr<Session> session_;
+  ThreadWorkQueue queue_{"velkintouch.http"};  // last: its thread ends before the rest goes
+};
+
+}  // namespace vt
