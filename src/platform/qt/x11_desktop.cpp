@@ -3,7 +3,6 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -30,23 +29,6 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-std::string atomName(xcb_connection_t* c, xcb_atom_t value) {
-  auto reply = owned(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, value), nullptr));
-  if (!reply) return {};
-  return std::string(xcb_get_atom_name_name(reply.get()),
-                     static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
-}
-
-std::vector<xcb_atom_t> atomList(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
-  auto reply = owned(xcb_get_property_reply(
-      c, xcb_get_property(c, 0, window, property, XCB_ATOM_ATOM, 0, 1024), nullptr));
-  std::vector<xcb_atom_t> atoms;
-  if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM) return atoms;
-  const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-  atoms.assign(data, data + reply->value_len);
-  return atoms;
-}
-
 }  // namespace
 
 std::optional<std::uint32_t> pressedMouseButtons() {
@@ -63,24 +45,13 @@ std::optional<std::uint32_t> pressedMouseButtons() {
   return bits;
 }
 
-void keepOnEveryWorkspace(WId id) {
+bool compositingManagerRunning() {
   xcb_connection_t* c = connection();
-  if (!c || id == 0) return;
-  const auto window = static_cast<xcb_window_t>(id);
-  const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-  std::vector<xcb_atom_t> states = atomList(c, window, state);
-  for (const char* name :
-       {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-    const xcb_atom_t wanted = atom(c, name);
-    if (wanted != XCB_ATOM_NONE && std::find(states.begin(), states.end(), wanted) == states.end())
-      states.push_back(wanted);
-  }
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
-                      static_cast<std::uint32_t>(states.size()), states.data());
-  const std::uint32_t allDesktops = 0xFFFFFFFF;
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_DESKTOP"),
-                      XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
-  xcb_flush(c);
+  if (!c) return true;
+  // The manager of the first screen owns this selection while it runs.
+  auto reply = owned(xcb_get_selection_owner_reply(
+      c, xcb_get_selection_owner(c, atom(c, "_NET_WM_CM_S0")), nullptr));
+  return reply && reply->owner != XCB_NONE;
 }
 
 void setRootBackground(std::uint32_t rgb) {
@@ -93,25 +64,12 @@ void setRootBackground(std::uint32_t rgb) {
   xcb_flush(c);
 }
 
-std::vector<std::string> windowStates(WId id) {
-  std::vector<std::string> names;
+bool isOverrideRedirect(WId id) {
   xcb_connection_t* c = connection();
-  if (!c || id == 0) return names;
-  for (xcb_atom_t value : atomList(c, static_cast<xcb_window_t>(id), atom(c, "_NET_WM_STATE")))
-    names.push_back(atomName(c, value));
-  return names;
-}
-
-std::optional<std::uint32_t> windowDesktop(WId id) {
-  xcb_connection_t* c = connection();
-  if (!c || id == 0) return std::nullopt;
-  auto reply = owned(
-      xcb_get_property_reply(c,
-                             xcb_get_property(c, 0, static_cast<xcb_window_t>(id),
-                                              atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1),
-                             nullptr));
-  if (!reply || reply->format != 32 || reply->value_len < 1) return std::nullopt;
-  return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+  if (!c || id == 0) return false;
+  auto reply = owned(xcb_get_window_attributes_reply(
+      c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(id)), nullptr));
+  return reply && reply->override_redirect;
 }
 
 }  // namespace vt::x11
