@@ -12,7 +12,7 @@
 #include "platform/posix/posix_processes.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_work_queue.h"
-#include "platform/qt/fonts.h"
+#include "platform/qt/korean_ui.h"
 #include "platform/qt/qt_main_queue.h"
 #include "platform/qt/qt_screens.h"
 #include "platform/qt/single_instance.h"
@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   if (!instance.claim(vt::SingleInstance::kOpenSettings)) return 0;
 
   vt::useKoreanFont();
+  vt::useKoreanQtTexts();
   auto services = std::make_unique<DesktopServices>();
   vt::Platform::install(services->platform());
 

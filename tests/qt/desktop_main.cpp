@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "platform/qt/fonts.h"
+#include "platform/qt/korean_ui.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   vt::useKoreanFont();
+  vt::useKoreanQtTexts();
   return RUN_ALL_TESTS();
 }

@@ -4,12 +4,13 @@
 
 #include <QApplication>
 
-#include "platform/qt/fonts.h"
+#include "platform/qt/korean_ui.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   vt::useKoreanFont();
+  vt::useKoreanQtTexts();
   return RUN_ALL_TESTS();
 }

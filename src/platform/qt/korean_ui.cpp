@@ -1,8 +1,10 @@
-#include "platform/qt/fonts.h"
+#include "platform/qt/korean_ui.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace vt {
 
@@ -25,6 +27,15 @@ void useKoreanFont() {
   QFont font = QApplication::font();
   font.setFamilies({family, font.family()});
   QApplication::setFont(font);
+}
+
+void useKoreanQtTexts() {
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QStringLiteral("qtbase_ko"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
 }
 
 }  // namespace vt

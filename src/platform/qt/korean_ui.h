@@ -11,5 +11,7 @@ QString koreanFontFamily();
 // Makes the application's font that family, keeping its size. Call after the application object
 // exists.
 void useKoreanFont();
+// Loads Qt's own Korean texts (standard buttons, the file dialog) when they are installed.
+void useKoreanQtTexts();
 
 }  // namespace vt
