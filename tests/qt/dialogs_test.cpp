@@ -10,17 +10,10 @@
 #include <QTimer>
 #include <functional>
 
+#include "modal.h"
+
 namespace vt {
 namespace {
-
-// Acts on the alert once it is up (alerts block in their own event loop).
-void whenAlertShows(std::function<void(QMessageBox&)> act) {
-  QTimer::singleShot(0, [act = std::move(act)] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    act(*box);
-  });
-}
 
 QPushButton* buttonTitled(QMessageBox& box, const QString& title) {
   for (QAbstractButton* button : box.buttons())
@@ -32,7 +25,7 @@ TEST(QtDialogs, AnUpdateAlertHasItsMessageAndOneConfirmingButton) {
   QtDialogs dialogs;
   QString shown;
   int buttons = 0;
-  whenAlertShows([&](QMessageBox& box) {
+  whenModalShows<QMessageBox>([&](QMessageBox& box) {
     shown = box.text();
     buttons = static_cast<int>(box.buttons().size());
     QTest::keyClick(&box, Qt::Key_Return);
@@ -44,13 +37,14 @@ TEST(QtDialogs, AnUpdateAlertHasItsMessageAndOneConfirmingButton) {
 
 TEST(QtDialogs, ReportsTheButtonChosenAndEscapeTakesTheLast) {
   QtDialogs dialogs;
-  whenAlertShows([](QMessageBox& box) { buttonTitled(box, QStringLiteral("취소"))->click(); });
+  whenModalShows<QMessageBox>(
+      [](QMessageBox& box) { buttonTitled(box, QStringLiteral("취소"))->click(); });
   EXPECT_EQ(dialogs.alert("글자 추가", "", {"추가", "취소"}), 1);
 
-  whenAlertShows([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+  whenModalShows<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
   EXPECT_EQ(dialogs.alert("글자 추가", "", {"추가", "취소"}), 0);
 
-  whenAlertShows([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+  whenModalShows<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
   EXPECT_EQ(dialogs.alert("글자 추가", "", {"추가", "취소"}), 1);
 }
 

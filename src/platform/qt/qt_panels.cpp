@@ -213,10 +213,19 @@ void drawBadge(QPainter& painter, double side, BadgePanel::Image image) {
   painter.setBrush(Qt::white);
   painter.drawEllipse(QRectF(2.5, 2.5, BadgePanel::kSide - 5, BadgePanel::kSide - 5));
 
-  // The arrow, about as large as a bold 14-point symbol, centred.
+  painter.restore();
+  drawArrowSymbol(painter, side, image, Qt::black);
+}
+
+void drawArrowSymbol(QPainter& painter, double side, BadgePanel::Image image,
+                     const QColor& colour) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double scale = side / BadgePanel::kSide;
+  painter.scale(scale, scale);
   const QPointF centre(BadgePanel::kSide / 2, BadgePanel::kSide / 2);
-  painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.setBrush(Qt::black);
+  painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(colour);
   if (image == BadgePanel::Image::move) {
     const double reach = 7;
     for (QPointF d : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)})

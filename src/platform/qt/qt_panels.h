@@ -113,5 +113,8 @@ class QtPanels : public Panels {
 
 // Draws the badge's picture into a square of side `side` (the panel draws it at 30).
 void drawBadge(QPainter& painter, double side, BadgePanel::Image image);
+// The badge's arrow alone (a four-way move arrow or a diagonal resize arrow), about as large as
+// a bold symbol of 14 points per 30 of `side`, centred in a square of side `side`.
+void drawArrowSymbol(QPainter& painter, double side, BadgePanel::Image image, const QColor& colour);
 
 }  // namespace vt
