@@ -38,6 +38,13 @@ QString buttonStyle(const QColor& colour) {
       .arg(colour.name(QColor::HexArgb));
 }
 
+// A borderless text field drawn on the row's own background (and its selection colour).
+void seeThrough(QLineEdit& field) {
+  QPalette palette = field.palette();
+  palette.setColor(QPalette::Base, Qt::transparent);
+  field.setPalette(palette);
+}
+
 QFrame* divider(QWidget* parent) {
   auto* line = new QFrame(parent);
   line->setFixedHeight(1);
@@ -70,6 +77,7 @@ ActionRowWidget::ActionRowWidget(SettingsView& view, const Uuid& id, QWidget* pa
 
   letter_ = new QLineEdit(this);
   letter_->setFrame(false);
+  seeThrough(*letter_);
   letter_->setFixedWidth(kLetterWidth);
   letter_->setAlignment(Qt::AlignCenter);
   letter_->setFont(look::font(13, QFont::DemiBold));
@@ -99,6 +107,7 @@ ActionRowWidget::ActionRowWidget(SettingsView& view, const Uuid& id, QWidget* pa
   connect(valueButton_, &QPushButton::clicked, this, [this] { pressValue(); });
   address_ = new QLineEdit(value_);
   address_->setFrame(false);
+  seeThrough(*address_);
   connect(address_, &QLineEdit::textEdited, this,
           [this](const QString& text) { view_.setRowValue(id_, text.toStdString()); });
   dash_ = look::label(qs(texts::kNoValue), 13, QFont::Normal, Tone::tertiary, value_);

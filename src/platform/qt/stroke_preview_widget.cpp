@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/settings_style.h"
+#include "platform/qt/x11_desktop.h"
 
 namespace vt {
 namespace {
@@ -100,15 +101,18 @@ void PreviewPopover::showBeside(QWidget& anchor, const StrokePreview& preview) {
   drawing_->setPreview(preview);
   caption_->setText(look::qs(preview.caption()));
   adjustSize();
+  // Without a compositing manager the see-through corners would show black.
+  if (x11::compositingManagerRunning())
+    clearMask();
+  else
+    setMask(QRegion(shape().toFillPolygon().toPolygon()));
   const QPoint edge = anchor.mapToGlobal(QPoint(anchor.width(), anchor.height() / 2));
   move(edge.x(), edge.y() - height() / 2);
   show();
   raise();
 }
 
-void PreviewPopover::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
+QPainterPath PreviewPopover::shape() const {
   QPainterPath shape;
   const QRectF body = QRectF(rect()).adjusted(kArrow + 0.5, 0.5, -0.5, -0.5);
   shape.addRoundedRect(body, 10, 10);
@@ -118,10 +122,16 @@ void PreviewPopover::paintEvent(QPaintEvent*) {
   arrow.lineTo(0.5, mid);
   arrow.lineTo(body.left() + 1, mid + kArrow);
   arrow.closeSubpath();
-  shape = shape.united(arrow);
+  return shape.united(arrow);
+}
+
+void PreviewPopover::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QPainterPath outline = shape();
   painter.setPen(QPen(look::ink(palette(), 0.15), 1));
   painter.setBrush(palette().color(QPalette::Window));
-  painter.drawPath(shape);
+  painter.drawPath(outline);
 }
 
 }  // namespace vt

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPainterPath>
 #include <QTimer>
 #include <QWidget>
 #include <optional>
@@ -45,6 +46,9 @@ class PreviewPopover : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The rounded box with its arrow.
+  QPainterPath shape() const;
+
   StrokePreviewWidget* drawing_;
   QLabel* caption_;
 };
