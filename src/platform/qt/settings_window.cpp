@@ -1,8 +1,10 @@
 #include "platform/qt/settings_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -198,6 +200,12 @@ void QtSettingsWindow::refresh() {
 
 void QtSettingsWindow::present() {
   refresh();
+  if (!placed_) {
+    // Centred on the screen the first time; afterwards where the user left it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - rect().center());
+    placed_ = true;
+  }
   show();
   if (isMinimized()) showNormal();
   raise();
@@ -209,6 +217,13 @@ void QtSettingsWindow::closeEvent(QCloseEvent* event) {
   view_.disappear();
   if (willClose_) willClose_();
   event->accept();
+}
+
+void QtSettingsWindow::changeEvent(QEvent* event) {
+  // Leaving the window closes the letter preview, as the system dismisses a popover.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && view_.hoverId())
+    view_.leaveLetter(*view_.hoverId());
+  QWidget::changeEvent(event);
 }
 
 void QtSettingsWindow::keyPressEvent(QKeyEvent* event) {

@@ -52,6 +52,7 @@ class QtSettingsWindow : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void scheduleRefresh();
@@ -60,6 +61,7 @@ class QtSettingsWindow : public QWidget {
   std::function<void()> willClose_;
   int observer_ = 0;
   bool refreshPending_ = false;
+  bool placed_ = false;
 
   look::Switch* drawSwitch_;
   QPushButton* calibrate_;
