@@ -19,6 +19,8 @@ class Archive;
 class UpdateVerifier;
 class Application;
 class Dialogs;
+class Launching;
+struct KeyProfile;
 
 // The services of the operating system the logic may reach, gathered for wiring. Each service
 // takes only the ones it needs through its constructor; this bundle exists so the program's
@@ -43,6 +45,10 @@ struct Platform {
   UpdateVerifier* updateVerifier = nullptr;
   Application* application = nullptr;
   Dialogs* dialogs = nullptr;
+  // How applications are found and started; absent: the macOS open command.
+  Launching* launching = nullptr;
+  // The combinations the built-in kinds post (actions/key_profile.h); absent: macOS's.
+  const KeyProfile* keys = nullptr;
 
   // The running program's platform, used only by the `shared()` accessors. Installed once by the
   // program's entry (or the replay tool); tests build their own objects and never use it.
