@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -45,6 +46,9 @@ TEST_F(XdgApplicationsTest, FindsByIdOrNameAndTheMostImportantFolderDecides) {
              "[Desktop Entry]\nType=Link\nName=Link\nURL=https://example.com\n");
   tree.write("usr/share/applications/bad.desktop", desktopEntry("Bad", "bad \"open"));
   tree.write("usr/share/applications/notes.txt", desktopEntry("Notes", "notes"));
+  for (const char* dangling : {"a-dangling.desktop", "m-dangling.desktop", "z-dangling.desktop"})
+    std::filesystem::create_symlink(tree.at("nowhere"),
+                                    tree.at(std::string("usr/share/applications/") + dangling));
 
   struct Case {
     const char* name;

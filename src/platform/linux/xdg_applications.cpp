@@ -118,7 +118,9 @@ std::vector<std::pair<std::string, std::string>> XdgApplications::files() const 
                                         error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
       const fs::path& path = it->path();
-      if (path.extension() != kDesktopSuffix || !it->is_regular_file(error)) continue;
+      // An entry that cannot be examined is passed over; it must not end the walk.
+      std::error_code unreadable;
+      if (path.extension() != kDesktopSuffix || !it->is_regular_file(unreadable)) continue;
       std::string relative = path.lexically_relative(folder).generic_string();
       std::replace(relative.begin(), relative.end(), '/', '-');
       here.emplace_back(std::move(relative), path.string());
