@@ -178,13 +178,19 @@ std::optional<InstalledApplication> XdgApplications::atPath(const std::string& p
 
 std::optional<InstalledApplication> XdgApplications::byWindowClass(
     const std::string& windowClass) const {
+  auto installed = all();
+  if (const InstalledApplication* app = withWindowClass(installed, windowClass)) return *app;
+  return std::nullopt;
+}
+
+const InstalledApplication* XdgApplications::withWindowClass(
+    const std::vector<InstalledApplication>& installed, const std::string& windowClass) {
   std::string wanted = lowercased(windowClass);
-  std::optional<InstalledApplication> byStem;
-  for (auto& [id, path] : files()) {
-    auto app = load(id, path);
-    if (!app) continue;
-    if (lowercased(app->entry.startupWMClass) == wanted) return app;
-    if (!byStem && lowercased(withoutDesktopSuffix(id)) == wanted) byStem = std::move(app);
+  if (wanted.empty()) return nullptr;
+  const InstalledApplication* byStem = nullptr;
+  for (const auto& app : installed) {
+    if (lowercased(app.entry.startupWMClass) == wanted) return &app;
+    if (byStem == nullptr && lowercased(withoutDesktopSuffix(app.id)) == wanted) byStem = &app;
   }
   return byStem;
 }

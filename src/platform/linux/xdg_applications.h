@@ -65,6 +65,9 @@ class XdgApplications {
   // ".desktop"), compared without regard to letter case; for the window system's running
   // applications.
   std::optional<InstalledApplication> byWindowClass(const std::string& windowClass) const;
+  // The same among applications already read (`all()`), for naming many windows at once.
+  static const InstalledApplication* withWindowClass(
+      const std::vector<InstalledApplication>& installed, const std::string& windowClass);
   // The desktop file id of the file at `path`: its place in an applications folder, or its file
   // name when it lies elsewhere.
   std::string idForPath(const std::string& path) const;
