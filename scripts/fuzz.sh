@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (the "fuzz" preset: clang-14 with the address and
+# undefined-behaviour sanitizers), replays every kept input once, then fuzzes each target.
+# Usage: scripts/fuzz.sh [seconds per target]   (20 by default; 0 only replays)
+# New inputs found go to build/fuzz/corpus/<target>; a crash is written to
+# build/fuzz/artifacts/<target>/ and belongs, once fixed, in fuzz/regressions/<target>/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-20}"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]]; then
+  echo "usage: scripts/fuzz.sh [seconds per target]" >&2
+  exit 2
+fi
+
+bash scripts/install-deps.sh
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz 2>&1 | tail -n 5
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+if [ -x /usr/bin/llvm-symbolizer-14 ]; then
+  export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
+fi
+
+passed=0
+failed=0
+summary=()
+for binary in build/fuzz/fuzz/*_fuzz; do
+  name="$(basename "$binary" _fuzz)"
+  kept=()
+  for folder in "fuzz/corpus/$name" "fuzz/regressions/$name"; do
+    [ -d "$folder" ] && kept+=("$folder")
+  done
+  inputs=()
+  if [ "${#kept[@]}" -gt 0 ]; then
+    mapfile -t inputs < <(find "${kept[@]}" -type f | sort)
+  fi
+
+  log="build/fuzz/logs/$name.log"
+  mkdir -p "build/fuzz/corpus/$name" "build/fuzz/artifacts/$name" build/fuzz/logs
+  status=ok
+  # Plain run over the kept inputs: each one once, no mutation.
+  if [ "${#inputs[@]}" -gt 0 ] && ! "$binary" "${inputs[@]}" >"$log" 2>&1; then
+    status="replay failed"
+  fi
+  options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1)
+  [ -f "fuzz/dictionaries/$name.dict" ] && options+=(-dict="fuzz/dictionaries/$name.dict")
+  executions=0
+  if [ "$status" = ok ] && [ "$seconds" -gt 0 ]; then
+    if ! "$binary" "${options[@]}" \
+        -artifact_prefix="build/fuzz/artifacts/$name/" \
+        "build/fuzz/corpus/$name" "${kept[@]}" >>"$log" 2>&1; then
+      status="crashed"
+    fi
+    executions="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
+  fi
+  if [ "$status" = ok ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "--- $name: $status; the end of $log:" >&2
+    tail -n 40 "$log" >&2
+  fi
+  summary+=("$(printf '%-14s %-13s %3s s %10s executions  %3s kept inputs' \
+    "$name" "$status" "$seconds" "${executions:-0}" "${#inputs[@]}")")
+done
+
+printf '%s\n' "${summary[@]}"
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
