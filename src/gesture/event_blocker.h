@@ -3,18 +3,53 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+#include "platform/event_tap.h"
 
 namespace vt {
 
 class Clock;
+class MainQueue;
+
+// What the blocker's flags say when an event arrives.
+struct BlockerFlags {
+  bool blocking = false;
+  bool windowMode = false;
+  bool recording = false;
+  double suppressMomentumUntil = 0;
+};
+
+// A key press lent to shortcut recording.
+struct RecordedKey {
+  std::uint16_t keyCode = 0;
+  std::uint64_t flags = 0;
+  friend bool operator==(const RecordedKey&, const RecordedKey&) = default;
+};
+
+// The fate of one event and what it asks of the rest of the program.
+struct BlockerVerdict {
+  TapDecision decision = TapDecision::pass;
+  bool reenableTap = false;    // the system switched the tap off
+  bool keyPressed = false;     // a key went down now (the typing test's clock)
+  bool endWindowMode = false;  // a click or Escape ends window mode
+  std::optional<RecordedKey> record;
+  friend bool operator==(const BlockerVerdict&, const BlockerVerdict&) = default;
+};
+
+// The per-event rule: which events to swallow and what to ask for, from the event, the flags
+// and the time it arrives.
+BlockerVerdict blockerDecision(const TapEvent& event, const BlockerFlags& flags, double now);
 
 // Swallows the trackpad's own scrolling and gestures while the engine asks for it, keeps the
 // scroll momentum that follows swallowed for a moment, remembers when a key was last pressed,
-// and lends the keyboard to shortcut recording.
+// ends window mode on a click or Escape, and lends the keyboard to shortcut recording.
 //
-// The flags are shared with the event-tap thread without a lock: each is one atomic word,
-// written on one side and read on the other with relaxed order, because a value one event late
-// is acceptable. The tap itself, its thread and the per-event decision build on this state.
+// The system-wide event tap runs on a thread of its own for the program's life. The flags are
+// shared with it without a lock: each is one atomic word, written on one side and read on the
+// other with relaxed order, because a value one event late is acceptable. Whatever the tap
+// asks of the engine or the settings window is posted to the main queue, never run on the tap's
+// thread, so the event stream never waits.
 class EventBlocker {
  public:
   // A key press handed to shortcut recording: the virtual key code and the event's flags.
@@ -22,13 +57,29 @@ class EventBlocker {
 
   // After blocking ends, momentum scrolling stays swallowed this long.
   static constexpr double kMomentumWindow = 0.8;
+  // The event types the tap listens to.
+  static constexpr std::uint64_t kEventMask = eventMask(
+      {TapEventType::leftMouseDown, TapEventType::rightMouseDown, TapEventType::rightMouseUp,
+       TapEventType::keyDown, TapEventType::rotate, TapEventType::scrollWheel,
+       TapEventType::gesture, TapEventType::magnify, TapEventType::swipe});
 
-  explicit EventBlocker(const Clock& clock);
+  EventBlocker(const Clock& clock, MainQueue& mainQueue, EventTap& tap);
   virtual ~EventBlocker() = default;
   EventBlocker(const EventBlocker&) = delete;
   EventBlocker& operator=(const EventBlocker&) = delete;
 
   static EventBlocker& shared();
+
+  // Creates the tap and starts its thread, once; true when the tap exists (already or now).
+  // False without the accessibility permission; the caller tries again later.
+  bool start();
+  bool isRunning() const { return running_.load(std::memory_order_relaxed); }
+
+  // What window mode's end is, told on the main thread after a click or Escape in window mode.
+  // Set by whoever wires the engine (main thread).
+  void setOnEndWindowMode(std::function<void()> endWindowMode) {
+    onEndWindowMode_ = std::move(endWindowMode);
+  }
 
   // Swallow gesture and scroll events now (written by the gesture engine).
   bool blocking() const { return blocking_.load(std::memory_order_relaxed); }
@@ -58,14 +109,23 @@ class EventBlocker {
   // behind is swallowed for `kMomentumWindow` more seconds.
   void endBlocking();
 
+  // The tap's callback (tap thread): decides one event and hands its requests on.
+  TapDecision blockerCallback(const TapEvent& event);
+
  private:
+  BlockerFlags flags() const;
+
   const Clock& clock_;
+  MainQueue& mainQueue_;
+  EventTap& tap_;
+  std::atomic<bool> running_{false};
   std::atomic<bool> blocking_{false};
   std::atomic<double> suppressMomentumUntil_{0};
   std::atomic<double> lastKeyTime_{0};
   std::atomic<bool> windowMode_{false};
   std::atomic<bool> recording_{false};
-  RecordCallback onRecord_;  // main thread only
+  RecordCallback onRecord_;                // main thread only
+  std::function<void()> onEndWindowMode_;  // main thread only
 };
 
 }  // namespace vt

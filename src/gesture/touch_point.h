@@ -25,4 +25,13 @@ inline constexpr Size kDefaultPadSize{130, 82};
 
 using TouchFrame = std::vector<TouchPoint>;
 
+// One frame as a touch source produces it: the contacts, the sensing surface in millimetres and
+// the time the device reported it (seconds).
+struct PadFrame {
+  double time = 0;
+  TouchFrame touches;
+  Size pad = kDefaultPadSize;
+  friend bool operator==(const PadFrame&, const PadFrame&) = default;
+};
+
 }  // namespace vt

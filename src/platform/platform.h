@@ -19,11 +19,14 @@ class Archive;
 class UpdateVerifier;
 class Application;
 class Dialogs;
+class Panels;
+class Pointer;
+class EventTap;
+class DynamicLibraries;
 
 // The services of the operating system the logic may reach, gathered for wiring. Each service
 // takes only the ones it needs through its constructor; this bundle exists so the program's
 // entry, the replay tool and test fixtures can hand them around in one piece.
-// Areas added later (keys, accessibility, workspace, panels, ...) get a pointer here too.
 struct Platform {
   Clock* clock = nullptr;
   MainQueue* mainQueue = nullptr;
@@ -43,6 +46,10 @@ struct Platform {
   UpdateVerifier* updateVerifier = nullptr;
   Application* application = nullptr;
   Dialogs* dialogs = nullptr;
+  Panels* panels = nullptr;               // the stroke overlay's and the window-mode badge's panels
+  Pointer* pointer = nullptr;             // hiding the system pointer
+  EventTap* eventTap = nullptr;           // the system-wide event tap
+  DynamicLibraries* libraries = nullptr;  // libraries loaded at run time (the touch framework)
 
   // The running program's platform, used only by the `shared()` accessors. Installed once by the
   // program's entry (or the replay tool); tests build their own objects and never use it.

@@ -41,7 +41,7 @@ TEST_F(GestureEngineTest, SpreadAtTheSettingIsWideAndJustBelowIsNarrow) {
     std::string logLine;
   };
   const Case cases[] = {
-      {28.0, 5, true, true, {"show 1"}, "시작 간격 28mm(글자) 크기 5.00/5.00"},
+      {28.0, 5, true, true, {"path 0", "show"}, "시작 간격 28mm(글자) 크기 5.00/5.00"},
       {28.01, 5, true, false, {}, "시작 간격 28mm(스크롤) 크기 5.00/5.00"},
       // A thumb or drawing switched off: still wide, but nothing is drawn early.
       {28.0, 10.5, true, true, {}, "시작 간격 28mm(글자) 크기 10.50/5.00"},
@@ -155,7 +155,7 @@ TEST_F(GestureEngineTest, PalmWhileUndecidedIgnoresTheTouch) {
   // The palm lands as a lifting contact; the two fingers have not moved.
   send(0.01, {{1, 4, kLeft, kRow}, {2, 4, 75, kRow}, {3, 5, 100, 10, 9}});
   EXPECT_EQ(engine.mode(), Mode::ignore);
-  EXPECT_EQ(effects("overlay"), (Lines{"show 1", "finish"}));
+  EXPECT_EQ(effects("overlay"), (Lines{"path 0", "show", "hide"}));
 }
 
 // --- classification ------------------------------------------------------------------------
@@ -170,8 +170,8 @@ struct ClassifyCase {
   int steps;
   Mode mode;
   bool blocking;
-  Lines log;     // after the touch-down line
-  Lines cursor;  // window-mode badge calls
+  Lines log;    // after the touch-down line
+  Lines badge;  // the window-mode badge coming and going
 };
 
 void PrintTo(const ClassifyCase& row, std::ostream* os) {
@@ -188,7 +188,8 @@ TEST_P(ClassifyTest, DecidesAfterTheMoves) {
   EXPECT_EQ(engine.mode(), c.mode);
   EXPECT_EQ(blocker.blocking(), c.blocking);
   EXPECT_EQ(logAfterBegin(), c.log);
-  EXPECT_EQ(effects("cursor"), c.cursor);
+  EXPECT_EQ(effects("badge"), c.badge);
+  EXPECT_EQ(sim.pointer.hideLevel(), 0);
   EXPECT_TRUE(engine.windowStarts.empty());
   EXPECT_EQ(engine.path().size(), static_cast<std::size_t>(c.steps) + 1);
 }
@@ -241,17 +242,19 @@ INSTANTIATE_TEST_SUITE_P(Classification, ClassifyTest, ::testing::Values(
                  {"창 후보 탈락: 고정 3.0mm · 밀기 6.0mm · 0.01초",
                   "창 후보 탈락(스크롤로 봄): 고정 3.0mm · 밀기 6.0mm"}, {}},
     ClassifyCase{"HeldSlideWithNoWindowUnderThePointer", {},
-                 kA, kNarrow, {0, 0}, {0, 6}, 6, Mode::ignore, true, {}, {"show resize", "hide"}},
+                 kA, kNarrow, {0, 0}, {0, 6}, 6, Mode::ignore, true, {},
+                 {"show resize 485 285", "hide"}},
     ClassifyCase{"HeldSlideSidewaysIsSwallowedWithoutABadge", {},
                  kA, kNarrow, {0, 0}, {6, 0}, 1, Mode::ignore, true, {}, {}},
     ClassifyCase{"HeldSlideOnTheOtherSideIsSwallowedWithoutABadge", {},
                  kA, kNarrow, {0, 6}, {0, 0}, 1, Mode::ignore, true, {}, {}},
     ClassifyCase{"SlideOnTheLeftWhenTheSettingSaysSo",
                  [](Config& config, GestureEngine&) { config.setWinSlideRight(false); },
-                 kA, kNarrow, {0, 6}, {0, 0}, 1, Mode::ignore, true, {}, {"show resize", "hide"}},
+                 kA, kNarrow, {0, 6}, {0, 0}, 1, Mode::ignore, true, {},
+                 {"show resize 485 285", "hide"}},
     ClassifyCase{"SmallFixLimitStillAllowsJustUnderTwoMillimetres", smallFixLimit,
                  kA, kNarrow, {0, 1.9}, {0, 10}, 1, Mode::ignore, true, {},
-                 {"show resize", "hide"}},
+                 {"show resize 485 285", "hide"}},
     ClassifyCase{"SmallFixLimitTwoMillimetresIsNotHeld", smallFixLimit,
                  kA, kNarrow, {0, 2}, {0, 10}, 1, Mode::ignore, false,
                  {"창 후보 탈락: 고정 2.0mm · 밀기 10.0mm · 0.01초",
@@ -262,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(Classification, ClassifyTest, ::testing::Values(
     ClassifyCase{"TooCloseForTheWindowGestureIsAScroll", {},
                  kA, kClose, {0, 0}, {0, 6}, 1, Mode::ignore, false, {}, {}},
     ClassifyCase{"DrawingOffMakesAWidePairAWindowCandidate", drawingOff,
-                 kA, kWide, {0, 0}, {0, -6}, 1, Mode::ignore, true, {}, {"show move", "hide"}},
+                 kA, kWide, {0, 0}, {0, -6}, 1, Mode::ignore, true, {},
+                 {"show move 485 285", "hide"}},
     ClassifyCase{"DrawingOffLeavesAWidePairUndecided", drawingOff,
                  kA, kWide, {0, 6}, {0, 6}, 1, Mode::undecided, false, {}, {}},
     ClassifyCase{"TrainingDrawsANarrowPair", train,
@@ -283,7 +287,7 @@ TEST_F(GestureEngineTest, EarlyOverlayFollowsTheUndecidedStrokeAndCarriesIntoThe
   EXPECT_EQ(engine.mode(), Mode::drawing);
   EXPECT_FALSE(engine.overlayEarly());
   // Undecided frames redraw the early overlay before classifying; the drawing shows it again.
-  EXPECT_EQ(effects("overlay"), (Lines{"show 1", "show 2", "show 3", "show 3"}));
+  EXPECT_EQ(effects("overlay"), (Lines{"path 0", "show", "path 2", "path 3", "path 3"}));
   ASSERT_EQ(overlay.lastFingers().size(), 2u);
   EXPECT_EQ(overlay.lastFingers()[1].x, kLeft + 38);
   EXPECT_EQ(engine.path().back().x, kLeft + 20.5);
@@ -309,7 +313,7 @@ TEST_F(GestureEngineTest, EarlyOverlayIsClearedWhenTheTouchIsNotALetter) {
     send(t + 0.01, c.next);
     EXPECT_EQ(engine.mode(), c.mode);
     ASSERT_FALSE(effects("overlay").empty());
-    EXPECT_EQ(effects("overlay").back(), "finish");
+    EXPECT_EQ(effects("overlay").back(), "hide");
     EXPECT_FALSE(engine.overlayEarly());
     lift(t + 0.02);
     t += 1;
@@ -320,16 +324,18 @@ TEST_F(GestureEngineTest, BadgeShowsEarlyForAHeldSlideAndGoesWhenTheTouchEnds) {
   send(0, {kA, kNarrow});
   // The slider passes 2 mm before 0.1 s: too soon for the badge.
   send(0.05, {kA, {2, 4, kLeft + 25, kRow + 2.5}});
-  EXPECT_TRUE(effects("cursor").empty());
+  EXPECT_TRUE(effects("badge").empty());
   send(0.12, {kA, {2, 4, kLeft + 25, kRow + 3}});
-  EXPECT_EQ(effects("cursor"), Lines{"show resize"});
+  EXPECT_EQ(effects("badge"), Lines{"show resize 485 285"});
+  EXPECT_EQ(effects("pointer"), Lines{"hide"});
   EXPECT_TRUE(engine.iconEarly());
   EXPECT_EQ(engine.mode(), Mode::undecided);
   send(0.14, {kA, {2, 4, kLeft + 25, kRow + 4}});
-  EXPECT_EQ(effects("cursor"), Lines{"show resize"});  // shown once
+  EXPECT_EQ(effects("badge"), Lines{"show resize 485 285"});  // shown once
   send(0.16, {kA});
   EXPECT_EQ(engine.mode(), Mode::idle);
-  EXPECT_EQ(effects("cursor"), (Lines{"show resize", "hide"}));
+  EXPECT_EQ(effects("badge"), (Lines{"show resize 485 285", "hide"}));
+  EXPECT_EQ(effects("pointer"), (Lines{"hide", "show"}));
   EXPECT_FALSE(engine.iconEarly());
 }
 
@@ -374,7 +380,8 @@ TEST_F(GestureEngineTest, HeldVerticalSlideGrabsTheWindowAndEntersWindowMode) {
     EXPECT_EQ(engine.mode(), Mode::ignore);
     EXPECT_TRUE(blocker.blocking());
     EXPECT_TRUE(blocker.windowMode());
-    EXPECT_EQ(effects("cursor"), Lines{c.resize ? "show resize" : "show move"});
+    EXPECT_EQ(effects("badge"), Lines{c.resize ? "show resize 485 285" : "show move 485 285"});
+    EXPECT_EQ(effects("pointer"), Lines{"hide"});
     engine.reset();
     t += 1;
   }
@@ -387,7 +394,8 @@ TEST_F(GestureEngineTest, EarlyBadgeStaysWhenWindowModeStarts) {
   send(0.14, {kA, {2, 4, kLeft + 25, kRow - 6}});
   EXPECT_TRUE(engine.windowActive());
   EXPECT_FALSE(engine.iconEarly());
-  EXPECT_EQ(effects("cursor"), (Lines{"show move", "show move"}));
+  EXPECT_EQ(effects("badge"), (Lines{"show move 485 285", "show move 485 285"}));
+  EXPECT_EQ(effects("pointer"), Lines{"hide"});
   EXPECT_TRUE(cursor.isShown());
 }
 
@@ -433,7 +441,7 @@ TEST_F(GestureEngineTest, ReplacedFingerWhileUndecidedStartsTheTouchAgain) {
   EXPECT_EQ(logLines,
             (Lines{"시작 간격 35mm(글자) 크기 5.00/5.00", "시작 간격 31mm(글자) 크기 5.00/5.00"}));
   // The early overlay of the first pair is finished and shown afresh.
-  EXPECT_EQ(effects("overlay"), (Lines{"show 1", "show 2", "finish", "show 1"}));
+  EXPECT_EQ(effects("overlay"), (Lines{"path 0", "show", "path 2", "hide", "path 0", "show"}));
 }
 
 // --- hooks ---------------------------------------------------------------------------------
@@ -540,12 +548,12 @@ TEST_F(GestureEngineTest, SwitchedOffMidDrawingEndsEverythingAndIgnoresFrames) {
   EXPECT_EQ(engine.mode(), Mode::idle);
   EXPECT_FALSE(blocker.blocking());
   EXPECT_EQ(blocker.suppressMomentumUntil(), at(0.1) + 0.8);
-  EXPECT_EQ(effects("overlay"), Lines{"finish"});
+  EXPECT_EQ(effects("overlay"), Lines{"hide"});
   EXPECT_EQ(engine.pad(), kDefaultPadSize);  // the frame was not looked at
   EXPECT_EQ(overlay.padSize, kDefaultPadSize);
   // Further frames while off change nothing and call nothing.
   send(0.2, {kA, kWide});
-  EXPECT_EQ(effects("overlay"), Lines{"finish"});
+  EXPECT_EQ(effects("overlay"), Lines{"hide"});
   EXPECT_EQ(engine.mode(), Mode::idle);
   // Switched on again with the fingers down: a fresh touch-down.
   config.setEnabled(true);
@@ -578,7 +586,8 @@ TEST_F(GestureEngineTest, ResetEndsWindowModeAndKeepsHooksAndStroke) {
   EXPECT_FALSE(blocker.windowMode());
   EXPECT_FALSE(blocker.blocking());
   EXPECT_FALSE(cursor.isShown());
-  EXPECT_EQ(effects("overlay"), Lines{"finish"});
+  EXPECT_EQ(effects("pointer"), Lines{"show"});
+  EXPECT_FALSE(overlay.isVisible());
   EXPECT_EQ(engine.trainingLetter, "B");
   EXPECT_TRUE(engine.onTrained);
   EXPECT_EQ(engine.path(), path);

@@ -7,8 +7,9 @@ void PrintTo(GestureEngine::Mode mode, std::ostream* os) {
 }
 
 EngineFixture::EngineFixture() : origin_(sim.time.now()) {
-  overlay.setRecorder([this](const std::string& call) { sim.record.add("overlay " + call); });
-  cursor.setRecorder([this](const std::string& call) { sim.record.add("cursor " + call); });
+  sim.screens.setScreens({{{{0, 0}, {1440, 900}}, {{0, 0}, {1440, 875}}}});
+  sim.screens.setPointer({500, 300});
+  blocker.setOnEndWindowMode([this] { engine.endWindowMode(); });
   debugLog.setListener([this](const std::string& message) { logLines.push_back(message); });
   engine.setBugListener(
       [](const std::string& message) { ADD_FAILURE() << "gesture engine bug: " << message; });

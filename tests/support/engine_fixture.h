@@ -64,9 +64,10 @@ class ObservedEngine : public GestureEngine {
 // A gesture engine on the simulated desktop with all its collaborators, fed with frames whose
 // contacts are given in trackpad millimetres at explicit times.
 //
-// What the engine did lands in `sim.record` ("overlay show 3", "overlay finish",
-// "cursor show move", "cursor hide") and its diagnostic messages in `logLines`. A test fails
-// when the engine reports an inconsistency in its own state.
+// What the engine did lands in `sim.record` as the desktop saw it ("overlay path 3",
+// "overlay show", "overlay hide", "badge show move 485 285", "badge hide", "pointer hide") and
+// its diagnostic messages in `logLines`. The pointer rests at (500, 300) on one 1440 × 900
+// screen. A test fails when the engine reports an inconsistency in its own state.
 class EngineFixture : public ::testing::Test {
  protected:
   EngineFixture();
@@ -82,19 +83,19 @@ class EngineFixture : public ::testing::Test {
   void slide(double seconds, Finger first, Finger second, Point offset0, Point offset1,
              int steps = 10);
 
-  // The record lines of one kind, without the kind ("overlay", "cursor").
+  // The record lines of one kind, without the kind ("overlay", "badge", "pointer").
   std::vector<std::string> effects(const std::string& kind) const { return sim.record.of(kind); }
   // The fixture's time origin plus `seconds`.
   double at(double seconds) const { return origin_ + seconds; }
 
   SimPlatform sim;
   Config config;
-  EventBlocker blocker{sim.time};
-  Overlay overlay;
-  WindowCursor cursor;
+  EventBlocker blocker{sim.time, sim.time, sim.eventTap};
+  DebugLog debugLog{sim.time, sim.defaults, sim.files(), sim.background};
+  Overlay overlay{sim.time, sim.screens, sim.panels, debugLog};
+  WindowCursor cursor{sim.screens, sim.pointer, sim.panels, sim.functions};
   SavedFrames savedFrames;
   WindowMover mover{windowServices(sim, savedFrames)};
-  DebugLog debugLog{sim.time, sim.defaults, sim.files(), sim.background};
   LiveState liveState;
   SettingsVisibility settingsVisibility;
   ObservedEngine engine{GestureEngine::Services{

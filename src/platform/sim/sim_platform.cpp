@@ -33,6 +33,9 @@ Platform SimPlatform::platform() {
   p.updateVerifier = &updateVerifier;
   p.application = &application;
   p.dialogs = &dialogs;
+  p.panels = &panels;
+  p.pointer = &pointer;
+  p.eventTap = &eventTap;
   return p;
 }
 

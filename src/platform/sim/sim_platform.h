@@ -8,6 +8,8 @@
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_application.h"
+#include "platform/sim/sim_event_tap.h"
+#include "platform/sim/sim_panels.h"
 #include "platform/sim/sim_record.h"
 #include "platform/sim/sim_screens.h"
 #include "platform/sim/sim_services.h"
@@ -44,6 +46,9 @@ class SimPlatform {
   SimUpdateVerifier updateVerifier{record};
   SimApplication application{record};
   SimDialogs dialogs{record};
+  SimPanels panels{record};
+  SimPointer pointer{record};
+  SimEventTap eventTap;
   // The root of this desktop's file system: applicationSupportFolder() and temporaryFolder()
   // are folders inside it.
   const std::string& root() const { return root_; }

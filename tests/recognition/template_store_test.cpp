@@ -1,0 +1,211 @@
+#include "recognition/template_store.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "actions/config_folder.h"
+#include "platform/sim/sim_platform.h"
+#include "recognition/recognizer.h"
+#include "recognition/templates.h"
+
+namespace vt {
+namespace {
+
+using Json = nlohmann::json;
+
+class TemplateStoreTest : public ::testing::Test {
+ protected:
+  std::string mainPath() { return joinPath(configFolder(sim.files()), "templates.json"); }
+  std::string backupPath() { return joinPath(configFolder(sim.files()), "templates.backup.json"); }
+  void writeFiles(const std::string& main, const std::string& backup) {
+    if (!main.empty()) sim.files().write(mainPath(), main);
+    if (!backup.empty()) sim.files().write(backupPath(), backup);
+  }
+  // Both files, which must hold the same JSON.
+  Json saved() {
+    auto main = sim.files().read(mainPath());
+    auto backup = sim.files().read(backupPath());
+    EXPECT_TRUE(main && backup);
+    if (!main || !backup) return nullptr;
+    EXPECT_EQ(*main, *backup);
+    return Json::parse(*main);
+  }
+  static void expectInStep(const TemplateStore& store) {
+    EXPECT_EQ(store.user().size(), store.normalizedUser().size());
+    for (const auto& [name, strokes] : store.user()) {
+      const auto& normalized = store.normalizedUser().at(name);
+      ASSERT_EQ(normalized.size(), strokes.size()) << name;
+      for (std::size_t i = 0; i < strokes.size(); ++i) {
+        EXPECT_EQ(normalized[i], Recognizer::normalize(strokes[i])) << name << " " << i;
+      }
+    }
+  }
+  SimPlatform sim;
+  const Stroke stroke{{1.5, 2}, {3, 4}, {5, 2}};
+};
+
+TEST_F(TemplateStoreTest, FreshInstallOffersOnlyTheBuiltInShapesAndWritesNothing) {
+  TemplateStore store(sim.files());
+  EXPECT_EQ(store.count("A"), 0u);
+  EXPECT_EQ(store.count("Up"), 0u);
+  auto candidates = store.candidates({"A", "K", "Up", "7"});
+  EXPECT_EQ(candidates.size(), 3u);
+  EXPECT_FALSE(candidates.count("7"));  // neither trained nor built in
+  EXPECT_EQ(&candidates.at("K").get(), &store.normalizedBuiltIn().at("K"));
+  EXPECT_EQ(candidates.at("K").get().size(), 2u);
+  EXPECT_EQ(store.normalizedBuiltIn().size(), 32u);
+  EXPECT_EQ(store.normalizedBuiltIn().at("A").front(),
+            Recognizer::normalize(Templates::builtIn().at("A").front()));
+  EXPECT_FALSE(sim.files().exists(mainPath()));
+  EXPECT_FALSE(sim.files().exists(backupPath()));
+}
+
+TEST_F(TemplateStoreTest, TrainingReplacesTheBuiltInShapesUntilCleared) {
+  TemplateStore store(sim.files());
+  store.add(stroke, "A");
+  EXPECT_EQ(store.count("A"), 1u);
+  auto candidates = store.candidates({"A", "B"});
+  ASSERT_EQ(candidates.at("A").get().size(), 1u);
+  EXPECT_EQ(candidates.at("A").get().front(), Recognizer::normalize(stroke));
+  EXPECT_EQ(&candidates.at("B").get(), &store.normalizedBuiltIn().at("B"));
+  EXPECT_EQ(saved(), Json::parse(R"({"A": [[[1.5, 2], [3, 4], [5, 2]]]})"));
+
+  store.add(stroke, "my shape");  // any name can be trained
+  EXPECT_EQ(store.candidates({"my shape"}).at("my shape").get().size(), 1u);
+  expectInStep(store);
+
+  store.clear("A");
+  EXPECT_EQ(store.count("A"), 0u);
+  EXPECT_EQ(&store.candidates({"A"}).at("A").get(), &store.normalizedBuiltIn().at("A"));
+  EXPECT_FALSE(saved().contains("A"));
+  EXPECT_TRUE(saved().contains("my shape"));
+  expectInStep(store);
+
+  TemplateStore reloaded(sim.files());
+  EXPECT_EQ(reloaded.user(), store.user());
+  expectInStep(reloaded);
+}
+
+TEST_F(TemplateStoreTest, PreviewShowsTheLatestTrainedStrokeElseTheFirstBuiltInOne) {
+  TemplateStore store(sim.files());
+  auto preview = store.previewStroke("K");
+  ASSERT_TRUE(preview);
+  EXPECT_FALSE(preview->learned);
+  EXPECT_EQ(preview->points, Templates::builtIn().at("K").front());
+  EXPECT_EQ(store.previewStroke("O")->points, Templates::builtIn().at("O").front());
+  EXPECT_FALSE(store.previewStroke("7"));
+
+  store.add(stroke, "K");
+  Stroke later{{0, 0}, {9, 9}};
+  store.add(later, "K");
+  EXPECT_TRUE(store.previewStroke("K")->learned);
+  EXPECT_EQ(store.previewStroke("K")->points, later);
+
+  // A single point is stored and counted, but cannot be shown.
+  store.add({{4, 4}}, "K");
+  EXPECT_EQ(store.count("K"), 3u);
+  EXPECT_FALSE(store.previewStroke("K")->learned);
+  store.add({{4, 4}}, "7");
+  EXPECT_FALSE(store.previewStroke("7"));
+}
+
+TEST_F(TemplateStoreTest, OldDirectionKeysLoadUnderTheCurrentNames) {
+  writeFiles(R"({"UP": [[[0, 0], [0, 5]]], "/DOWN": [[[5, 5], [0, 0]]], "Left": [], "A": []})", "");
+  TemplateStore store(sim.files());
+  EXPECT_EQ(store.count("Up"), 1u);
+  EXPECT_EQ(store.count("/Down"), 1u);
+  EXPECT_EQ(store.count("UP"), 0u);
+  expectInStep(store);
+  // An empty list counts as untrained.
+  EXPECT_EQ(&store.candidates({"A"}).at("A").get(), &store.normalizedBuiltIn().at("A"));
+
+  store.add(stroke, "B");
+  Json json = saved();
+  EXPECT_TRUE(json.contains("Up"));
+  EXPECT_TRUE(json.contains("/Down"));
+  EXPECT_FALSE(json.contains("UP"));
+  EXPECT_FALSE(json.contains("/DOWN"));
+}
+
+TEST_F(TemplateStoreTest, WhenOldAndCurrentKeysMeetTheCurrentOneStays) {
+  writeFiles(R"({"UP": [[[0, 0], [0, 5]], [[1, 1], [1, 2]]], "Up": [[[7, 7], [7, 9]]]})", "");
+  TemplateStore store(sim.files());
+  ASSERT_EQ(store.count("Up"), 1u);
+  EXPECT_EQ(store.user().at("Up").front(), (Stroke{{7, 7}, {7, 9}}));
+}
+
+TEST_F(TemplateStoreTest, PointsThatAreNotTwoNumbersAreDropped) {
+  writeFiles(R"({"A": [[[1, 2], [3], ["a", 1], [4, 5, 6], 7, null, [8.5, -9]], [["x", "y"]]]})",
+             "");
+  TemplateStore store(sim.files());
+  ASSERT_EQ(store.count("A"), 2u);  // a template left empty still counts
+  EXPECT_EQ(store.user().at("A")[0], (Stroke{{1, 2}, {8.5, -9}}));
+  EXPECT_TRUE(store.user().at("A")[1].empty());
+  expectInStep(store);
+}
+
+// A main file that cannot be used sends the store to the backup, and nothing is written until
+// the user trains again, so a good backup is never overwritten by a bad main file.
+TEST_F(TemplateStoreTest, UnusableMainFileFallsBackToTheBackup) {
+  const std::string backup = R"({"A": [[[1, 1], [2, 2], [3, 1]]]})";
+  const std::vector<std::string> badMainFiles = {
+      "not json at all",
+      R"({"A": [[[1, 1], [2, 2)",  // cut off
+      "",
+      "[1, 2]",
+      R"({"A": 5})",
+      R"({"A": [5]})",
+      R"({"A": [[[1, 1]]], "B": "x"})",
+      "null",
+      R"({"A": )" + std::string(100000, '['),  // deep, and cut off
+  };
+  for (const std::string& main : badMainFiles) {
+    SCOPED_TRACE(main);
+    sim.files().write(mainPath(), main);
+    sim.files().write(backupPath(), backup);
+    TemplateStore store(sim.files());
+    EXPECT_EQ(store.user().at("A").front(), (Stroke{{1, 1}, {2, 2}, {3, 1}}));
+    expectInStep(store);
+    EXPECT_EQ(sim.files().read(mainPath()), main);
+    EXPECT_EQ(sim.files().read(backupPath()), backup);
+
+    store.add(stroke, "B");
+    Json json = saved();
+    EXPECT_EQ(json["A"], Json::parse(backup)["A"]);
+    EXPECT_EQ(json["B"].size(), 1u);
+  }
+}
+
+TEST_F(TemplateStoreTest, BothFilesUnusableMeansNoTrainingAndNoWrite) {
+  writeFiles("{", R"({"A": {}})");
+  TemplateStore store(sim.files());
+  EXPECT_TRUE(store.user().empty());
+  EXPECT_EQ(sim.files().read(mainPath()), "{");
+  EXPECT_EQ(sim.files().read(backupPath()), R"({"A": {}})");
+}
+
+TEST_F(TemplateStoreTest, AFileThatCannotBeWrittenDoesNotStopTheOther) {
+  TemplateStore store(sim.files());
+  sim.files().createFolder(mainPath());  // a folder where the main file should be
+  store.add(stroke, "A");
+  EXPECT_EQ(store.count("A"), 1u);
+  auto backup = sim.files().read(backupPath());
+  ASSERT_TRUE(backup);
+  EXPECT_EQ(Json::parse(*backup), Json::parse(R"({"A": [[[1.5, 2], [3, 4], [5, 2]]]})"));
+}
+
+TEST_F(TemplateStoreTest, ANameThatCannotBeEncodedWritesNothing) {
+  TemplateStore store(sim.files());
+  store.add(stroke, "A");
+  auto before = sim.files().read(mainPath());
+  store.add(stroke, "\xff\xfe");  // not UTF-8
+  EXPECT_EQ(store.count("\xff\xfe"), 1u);
+  EXPECT_EQ(sim.files().read(mainPath()), before);
+  EXPECT_EQ(sim.files().read(backupPath()), before);
+}
+
+}  // namespace
+}  // namespace vt
