@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -397,39 +396,25 @@ TEST(ConfigFolderFaults, AFolderThatCannotBeMadeLeavesTheSettingsWorking) {
 // Another process killed in the middle of saving, at random moments: whatever it leaves, each
 // of the two files still loads on its own.
 TEST_F(ConfigStore, FilesLeftByAKilledSaveAlwaysLoad) {
-  const std::string root = makeTemporaryFolder("velkin-killed-");
-  const std::uint32_t seed = std::random_device{}();
-  SCOPED_TRACE(::testing::Message() << "seed " << seed);
-  std::mt19937 random(seed);
-  // Large records, so that a kill most likely lands inside a write.
-  constexpr std::size_t kBindings = 1500;
-  auto saveForever = [](Files& files, const std::function<void()>& saved) {
+  // Large records, so that a write takes long enough to be cut.
+  constexpr std::size_t kBindings = 600;
+  auto saveForever = [](Files& files) {
     Config config(files);
     for (int round = 0;; ++round) {
       std::vector<CharAction> actions(kBindings,
                                       CharAction("A", ActionKind::openApp, std::to_string(round)));
       config.setActions(std::move(actions));
-      saved();
       config.setThreshold(0.5 + (round % 40) / 100.0);
-      saved();
     }
   };
-  for (int kill = 0; kill < 6; ++kill) {
-    const std::uint32_t saves = std::uniform_int_distribution<std::uint32_t>(1, 25)(random);
-    ASSERT_TRUE(killDuringSaves(root, saves, saveForever));
-    for (const char* name : {"config.json", "config.backup.json"}) {
-      SCOPED_TRACE(::testing::Message() << name << " after kill " << kill);
-      const std::optional<std::string> bytes =
-          PosixFiles(root, root).read(joinPath(joinPath(root, "VelkinTouch"), name));
-      ASSERT_TRUE(bytes);
-      sim.files().remove(folder());
-      writeMain(*bytes);
-      Config loaded(sim.files());
-      EXPECT_FALSE(loaded.readFailed());
-      EXPECT_EQ(loaded.actions().size(), kBindings);
-    }
-  }
-  PosixFiles(root, root).remove(root);
+  killWhileSaving(saveForever, {"config.json", "config.backup.json"},
+                  [&](const std::string& bytes) {
+                    sim.files().remove(folder());
+                    writeMain(bytes);
+                    Config loaded(sim.files());
+                    EXPECT_FALSE(loaded.readFailed());
+                    EXPECT_EQ(loaded.actions().size(), kBindings);
+                  });
 }
 
 TEST_F(ConfigStore, ConfigWithoutFilesNeverWrites) {

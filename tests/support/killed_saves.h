@@ -1,19 +1,19 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vt {
 
 class Files;
 
-// Runs `saveForever` in a child process on real files whose application-support folder is
-// `folder`, and kills the child with SIGKILL once it has reported `savesBeforeKill` finished
-// saves through `saved`; the kill lands wherever the child then is, most likely inside the next
-// save when saves are long. Returns whether the child died by that signal.
-using SaveLoop = std::function<void(Files& files, const std::function<void()>& saved)>;
-bool killDuringSaves(const std::string& folder, std::uint32_t savesBeforeKill,
-                     const SaveLoop& saveForever);
+// Runs `saveForever` in a child process on real files in a new temporary folder and kills it
+// with SIGKILL six times, each time at a random moment in or around one of its file writes
+// (the seed is in the failure message). After each kill `check` gets what each of `fileNames`
+// in the configuration folder holds; a missing file fails the test.
+void killWhileSaving(const std::function<void(Files& files)>& saveForever,
+                     const std::vector<std::string>& fileNames,
+                     const std::function<void(const std::string& bytes)>& check);
 
 }  // namespace vt
