@@ -22,6 +22,36 @@ if [ -x /usr/bin/llvm-symbolizer-14 ]; then
   export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
 fi
 
+# The real touchpad captures beside the repository (the shared recordings), each followed by a NUL
+# and its separate device description where it needs one, as extra inputs to replay; prints the
+# folder they were put in.
+real_touchpad_inputs() {
+  local root=../shared/data/touchpad out=build/fuzz/real/touchpad_recording
+  local devices="$root/chromiumos_autotest/client/site_tests/firmware_TouchMTB/tests/device"
+  [ -d "$root" ] || return 0
+  rm -rf "$out"
+  mkdir -p "$out"
+  local count=0 file stem desc
+  while IFS= read -r -d '' file; do
+    count=$((count + 1))
+    desc=
+    case "$file" in
+      *.events)  # the .desc with the longest shared name stem
+        stem="${file%.events}"
+        while true; do
+          if [ -f "$stem.desc" ]; then desc="$stem.desc"; break; fi
+          [[ "$(basename "$stem")" == *.* ]] || break
+          stem="${stem%.*}"
+        done ;;
+      */one_finger_swipe.evemu.dat) desc="$devices/lumpy.touchpad" ;;
+      */pinch_to_zoom.zoom_in.dat | */logs/link/*) desc="$devices/link.touchpad" ;;
+    esac
+    { cat "$file"; if [ -n "$desc" ]; then printf '\0'; cat "$desc"; fi; } >"$out/$count"
+  done < <(find "$root" -type f \( -name '*.events' -o -name '*.event' -o -name '*.log' \
+    -o -name '*.dat' \) -print0)
+  echo "$out"
+}
+
 passed=0
 failed=0
 summary=()
@@ -32,8 +62,13 @@ for binary in build/fuzz/fuzz/*_fuzz; do
     [ -d "$folder" ] && kept+=("$folder")
   done
   inputs=()
-  if [ "${#kept[@]}" -gt 0 ]; then
-    mapfile -t inputs < <(find "${kept[@]}" -type f | sort)
+  replayed=("${kept[@]}")
+  if [ "$name" = touchpad_recording ]; then
+    real="$(real_touchpad_inputs)"
+    [ -n "$real" ] && replayed+=("$real")
+  fi
+  if [ "${#replayed[@]}" -gt 0 ]; then
+    mapfile -t inputs < <(find "${replayed[@]}" -type f | sort)
   fi
 
   log="build/fuzz/logs/$name.log"
@@ -61,7 +96,7 @@ for binary in build/fuzz/fuzz/*_fuzz; do
     echo "--- $name: $status; the end of $log:" >&2
     tail -n 40 "$log" >&2
   fi
-  summary+=("$(printf '%-14s %-13s %3s s %10s executions  %3s kept inputs' \
+  summary+=("$(printf '%-18s %-13s %3s s %10s executions  %3s inputs replayed' \
     "$name" "$status" "$seconds" "${executions:-0}" "${#inputs[@]}")")
 done
 
