@@ -52,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::optional<vt::Recognizer::Result> result =
       vt::Recognizer::recognize(drawnStroke(), store.candidates(names));
-  if (result) FUZZ_CHECK(names.count(result->name) == 1);
+  if (result) {
+    FUZZ_CHECK(names.count(result->name) == 1);
+    FUZZ_CHECK(result->score >= 0 && result->score <= 1);
+  }
 
   // What was loaded, plus one new stroke, is written so that the next run reads it back;
   // unless the file could not be used, which then stays as it was.
