@@ -104,9 +104,20 @@ TapDecision EventBlocker::blockerCallback(const TapEvent& event) {
   return verdict.decision;
 }
 
+void EventBlocker::setBlocking(bool value) {
+  blocking_.store(value, std::memory_order_relaxed);
+  flagsChanged();
+}
+
+void EventBlocker::setWindowMode(bool value) {
+  windowMode_.store(value, std::memory_order_relaxed);
+  flagsChanged();
+}
+
 void EventBlocker::setOnRecord(RecordCallback callback) {
   onRecord_ = std::move(callback);
   recording_.store(static_cast<bool>(onRecord_), std::memory_order_relaxed);
+  flagsChanged();
 }
 
 void EventBlocker::deliverRecord(std::uint16_t keyCode, std::uint64_t flags) {
@@ -122,6 +133,7 @@ void EventBlocker::endBlocking() {
     suppressMomentumUntil_.store(clock_.now() + kMomentumWindow, std::memory_order_relaxed);
   }
   blocking_.store(false, std::memory_order_relaxed);
+  flagsChanged();
 }
 
 }  // namespace vt

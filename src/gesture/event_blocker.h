@@ -13,12 +13,7 @@ class Clock;
 class MainQueue;
 
 // What the blocker's flags say when an event arrives.
-struct BlockerFlags {
-  bool blocking = false;
-  bool windowMode = false;
-  bool recording = false;
-  double suppressMomentumUntil = 0;
-};
+using BlockerFlags = TapState;
 
 // A key press lent to shortcut recording.
 struct RecordedKey {
@@ -50,6 +45,9 @@ BlockerVerdict blockerDecision(const TapEvent& event, const BlockerFlags& flags,
 // other with relaxed order, because a value one event late is acceptable. Whatever the tap
 // asks of the engine or the settings window is posted to the main queue, never run on the tap's
 // thread, so the event stream never waits.
+//
+// Every write of a flag on the main thread is also told to the tap (`EventTap::stateChanged`),
+// for desktops where swallowing means taking input away ahead of the events.
 class EventBlocker {
  public:
   // A key press handed to shortcut recording: the virtual key code and the event's flags.
@@ -83,7 +81,7 @@ class EventBlocker {
 
   // Swallow gesture and scroll events now (written by the gesture engine).
   bool blocking() const { return blocking_.load(std::memory_order_relaxed); }
-  void setBlocking(bool value) { blocking_.store(value, std::memory_order_relaxed); }
+  void setBlocking(bool value);
 
   // Until this time, momentum scroll events are swallowed.
   double suppressMomentumUntil() const {
@@ -96,7 +94,7 @@ class EventBlocker {
 
   // Window mode is on: a click or Escape ends it, right-button events are swallowed.
   bool windowMode() const { return windowMode_.load(std::memory_order_relaxed); }
-  void setWindowMode(bool value) { windowMode_.store(value, std::memory_order_relaxed); }
+  void setWindowMode(bool value);
 
   // Shortcut recording. The callback lives on the main thread; the tap thread only sees whether
   // one is set, and hands key presses back to the main queue, where `deliverRecord` calls it.
@@ -114,6 +112,8 @@ class EventBlocker {
 
  private:
   BlockerFlags flags() const;
+  // Tells the tap the flags after a change (main thread).
+  void flagsChanged() { tap_.stateChanged(flags()); }
 
   const Clock& clock_;
   MainQueue& mainQueue_;

@@ -46,6 +46,16 @@ struct TapEvent {
 
 enum class TapDecision { pass, swallow };
 
+// The flags that steer what the tap swallows: the event blocker's, as the gesture engine and
+// the settings window set them.
+struct TapState {
+  bool blocking = false;             // a gesture is under way: scrolling and gestures are swallowed
+  bool windowMode = false;           // right-button events and Escape are swallowed
+  bool recording = false;            // key presses go to shortcut recording and nowhere else
+  double suppressMomentumUntil = 0;  // clock time until which momentum scrolling is swallowed
+  friend bool operator==(const TapState&, const TapState&) = default;
+};
+
 // The bit set of event types a tap listens to: 1 << type for each; a type outside 0..63 cannot
 // be listened to and is left out.
 constexpr std::uint64_t eventMask(std::initializer_list<std::int32_t> types) {
@@ -72,6 +82,10 @@ class EventTap {
   virtual bool create(std::uint64_t mask, Callback callback) = 0;
   // Turns delivery back on after the system switched the tap off. Called on the tap's thread.
   virtual void enable() = 0;
+  // Told on the main thread whenever the flags may have changed. A tap whose callback decides
+  // each event needs nothing here; a desktop that can only take input away from applications
+  // ahead of the events (with grabs) follows the flags from here.
+  virtual void stateChanged(const TapState& state) { (void)state; }
 };
 
 }  // namespace vt

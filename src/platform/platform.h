@@ -23,6 +23,9 @@ class Panels;
 class Pointer;
 class EventTap;
 class DynamicLibraries;
+class LoginItem;
+class KeyMonitors;
+class Choosers;
 
 // The services of the operating system the logic may reach, gathered for wiring. Each service
 // takes only the ones it needs through its constructor; this bundle exists so the program's
@@ -50,6 +53,9 @@ struct Platform {
   Pointer* pointer = nullptr;             // hiding the system pointer
   EventTap* eventTap = nullptr;           // the system-wide event tap
   DynamicLibraries* libraries = nullptr;  // libraries loaded at run time (the touch framework)
+  LoginItem* loginItem = nullptr;      // start at login
+  KeyMonitors* keyMonitors = nullptr;  // key presses in the program's own windows
+  Choosers* choosers = nullptr;        // modal text prompt and open panel
 
   // The running program's platform, used only by the `shared()` accessors. Installed once by the
   // program's entry (or the replay tool); tests build their own objects and never use it.

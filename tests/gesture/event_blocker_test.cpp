@@ -160,6 +160,35 @@ TEST(EventBlocker, StartsTheTapOnceAndOnlyWithPermission) {
   EXPECT_NE(tap.threadId(), std::this_thread::get_id());
 }
 
+// A tap that keeps what it was told of the flags.
+class StateTap : public SimEventTap {
+ public:
+  void stateChanged(const TapState& state) override { states.push_back(state); }
+  std::vector<TapState> states;
+};
+
+TEST(EventBlocker, TellsTheTapEveryChangeOfItsFlags) {
+  SimTime time;
+  StateTap tap;
+  EventBlocker blocker(time, time, tap);
+  blocker.setBlocking(true);
+  blocker.setWindowMode(true);
+  blocker.endBlocking();
+  const double until = time.now() + EventBlocker::kMomentumWindow;
+  blocker.setOnRecord([](std::uint16_t, std::uint64_t) {});
+  blocker.setWindowMode(false);
+  blocker.setOnRecord(nullptr);
+  const std::vector<TapState> expected{
+      {.blocking = true},
+      {.blocking = true, .windowMode = true},
+      {.windowMode = true, .suppressMomentumUntil = until},
+      {.windowMode = true, .recording = true, .suppressMomentumUntil = until},
+      {.recording = true, .suppressMomentumUntil = until},
+      {.suppressMomentumUntil = until},
+  };
+  EXPECT_EQ(tap.states, expected);
+}
+
 // The tap on its own thread, with events coming from yet another one, as the window server
 // sends them.
 class EventTapThreadTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,21 @@
 // time: they share the pointer, the focus and the grabs of one display). They use the display
 // in $DISPLAY, which scripts/with-desktop.sh provides (Xvfb and openbox when there is none), and
 // skip when it cannot be opened.
+
+namespace vt {
+// Frames and points in failure messages.
+inline void PrintTo(const Point& point, std::ostream* os) {
+  *os << "(" << point.x << ", " << point.y << ")";
+}
+inline void PrintTo(const Size& size, std::ostream* os) {
+  *os << size.width << " x " << size.height;
+}
+inline void PrintTo(const Rect& rect, std::ostream* os) {
+  PrintTo(rect.origin, os);
+  *os << " ";
+  PrintTo(rect.size, os);
+}
+}  // namespace vt
 
 namespace vt::x11test {
 

@@ -4,6 +4,8 @@
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+
 namespace vt::x11keys {
 namespace {
 
@@ -68,6 +70,14 @@ std::optional<std::uint16_t> virtualKeyFor(X11KeySym keysym) {
 
 const ModifierKeys& modifierKeys(Modifier modifier) {
   return kModifiers[static_cast<std::size_t>(modifier)];
+}
+
+bool isModifierKey(std::uint16_t virtualKey) {
+  constexpr std::uint16_t kCapsLock = 57;
+  return virtualKey == kCapsLock ||
+         std::any_of(kModifiers.begin(), kModifiers.end(), [&](const ModifierKeys& keys) {
+           return keys.leftKey == virtualKey || keys.rightKey == virtualKey;
+         });
 }
 
 std::uint64_t flagsFor(const ModifierState& state) {

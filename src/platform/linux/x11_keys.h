@@ -42,6 +42,8 @@ inline constexpr std::array<ModifierKeys, 4> kModifiers{{
     {Modifier::command, 0x100000, 55, 54, 0x8, 0x10},
 }};
 const ModifierKeys& modifierKeys(Modifier modifier);
+// Keys that change the modifier flags instead of typing: the eight modifier keys and caps lock.
+bool isModifierKey(std::uint16_t virtualKey);
 
 // Which modifiers are down, and for each whether only its right key is down; the event flags
 // they make (mask plus the left or right device bit).

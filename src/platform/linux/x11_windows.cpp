@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <tuple>
 
 #include "platform/linux/x11_connection.h"
 
@@ -29,18 +30,27 @@ int whole(double value) {
   return static_cast<int>(std::lround(value));
 }
 
-// The real tree, asked of the server one question at a time.
+// The real tree, asked of the server one question at a time, about the pointer or about a
+// point of the root window.
 class ServerTree : public X11WindowTree {
  public:
-  explicit ServerTree(X11Connection& connection) : connection_(connection) {}
+  explicit ServerTree(X11Connection& connection, std::optional<Point> point = std::nullopt)
+      : connection_(connection), point_(point) {}
 
   std::optional<Window> childUnderPointer(Window parent) override {
-    Window root = None;
     Window child = None;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned mask = 0;
+    int x = 0, y = 0;
     auto watch = connection_.check();
-    XQueryPointer(connection_.display(), parent, &root, &child, &rootX, &rootY, &x, &y, &mask);
+    if (point_) {
+      // The mapped child of `parent` holding the point, as input would find it.
+      XTranslateCoordinates(connection_.display(), connection_.root(), parent, whole(point_->x),
+                            whole(point_->y), &x, &y, &child);
+    } else {
+      Window root = None;
+      int rootX = 0, rootY = 0;
+      unsigned mask = 0;
+      XQueryPointer(connection_.display(), parent, &root, &child, &rootX, &rootY, &x, &y, &mask);
+    }
     if (!watch.ok() || child == None) return std::nullopt;
     return child;
   }
@@ -64,6 +74,7 @@ class ServerTree : public X11WindowTree {
 
  private:
   X11Connection& connection_;
+  std::optional<Point> point_;
 };
 
 }  // namespace
@@ -132,6 +143,12 @@ std::optional<Point> X11Windows::pointer() {
 std::optional<Window> X11Windows::clientUnderPointer() {
   if (!connection_.isAlive()) return std::nullopt;
   ServerTree tree(connection_);
+  return findClientUnderPointer(tree, connection_.root());
+}
+
+std::optional<Window> X11Windows::clientAt(Point point) {
+  if (!connection_.isAlive()) return std::nullopt;
+  ServerTree tree(connection_, point);
   return findClientUnderPointer(tree, connection_.root());
 }
 
@@ -310,6 +327,17 @@ std::optional<int> X11Windows::pidOf(Window window) {
   return static_cast<int>((*pid)[0]);
 }
 
+std::pair<std::string, std::string> X11Windows::windowClass(Window window) {
+  std::pair<std::string, std::string> names;
+  if (auto text = connection_.textProperty(window, "WM_CLASS")) {
+    std::size_t split = text->find('\0');
+    names.first = text->substr(0, split);
+    if (split != std::string::npos) names.second = text->substr(split + 1);
+    while (!names.second.empty() && names.second.back() == '\0') names.second.pop_back();
+  }
+  return names;
+}
+
 std::optional<Window> X11Windows::activeWindow() {
   auto active = connection_.longsProperty(connection_.root(), "_NET_ACTIVE_WINDOW");
   if (!active || active->empty() || (*active)[0] == 0) return std::nullopt;
@@ -345,12 +373,7 @@ std::vector<X11WindowInfo> X11Windows::windowList() {
     if (auto desktop = connection_.longsProperty(info.window, "_NET_WM_DESKTOP");
         desktop && !desktop->empty())
       info.desktop = (*desktop)[0] & kEveryDesktop;
-    if (auto names = connection_.textProperty(info.window, "WM_CLASS")) {
-      std::size_t split = names->find('\0');
-      info.instanceName = names->substr(0, split);
-      if (split != std::string::npos) info.className = names->substr(split + 1);
-      while (!info.className.empty() && info.className.back() == '\0') info.className.pop_back();
-    }
+    std::tie(info.instanceName, info.className) = windowClass(info.window);
     info.title = connection_.textProperty(info.window, "_NET_WM_NAME")
                      .value_or(connection_.textProperty(info.window, "WM_NAME").value_or(""));
     info.type = windowType(info.window);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -98,6 +99,8 @@ class X11Windows {
 
   std::optional<Point> pointer();
   std::optional<X11Window> clientUnderPointer();
+  // The client window whose frame holds a point of the root window, found as for the pointer.
+  std::optional<X11Window> clientAt(Point point);
 
   // The client area and the frame around it, in root coordinates.
   std::optional<Rect> clientGeometry(X11Window window);
@@ -122,6 +125,8 @@ class X11Windows {
   std::optional<X11Window> transientFor(X11Window window);
   X11WindowType windowType(X11Window window);
   std::optional<int> pidOf(X11Window window);
+  // WM_CLASS: the instance name and the class name (empty when missing).
+  std::pair<std::string, std::string> windowClass(X11Window window);
   std::optional<X11Window> activeWindow();
 
   // The managed windows front to back (_NET_CLIENT_LIST_STACKING reversed), with what the

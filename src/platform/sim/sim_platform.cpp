@@ -36,6 +36,9 @@ Platform SimPlatform::platform() {
   p.panels = &panels;
   p.pointer = &pointer;
   p.eventTap = &eventTap;
+  p.loginItem = &loginItem;
+  p.keyMonitors = &keyMonitors;
+  p.choosers = &choosers;
   return p;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/sim/sim_time.h"
 #include "platform/sim/sim_workspace.h"
 #include "platform/sim/sim_update.h"
+#include "platform/sim/sim_user_services.h"
 
 namespace vt {
 
@@ -49,6 +50,9 @@ class SimPlatform {
   SimPanels panels{record};
   SimPointer pointer{record};
   SimEventTap eventTap;
+  SimLoginItem loginItem{record};
+  SimKeyMonitors keyMonitors{record};
+  SimChoosers choosers{record};
   // The root of this desktop's file system: applicationSupportFolder() and temporaryFolder()
   // are folders inside it.
   const std::string& root() const { return root_; }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/login_item.h"
+
+namespace vt {
+
+class Files;
+
+// Start at login through the XDG autostart folder: registering writes "velkintouch.desktop"
+// there, starting the given executable; removing deletes it. An entry the user hid
+// ("Hidden=true") counts as not registered.
+class XdgLoginItem : public LoginItem {
+ public:
+  static constexpr const char* kFileName = "velkintouch.desktop";
+
+  // `autostartFolder`: "<configuration home>/autostart".
+  XdgLoginItem(Files& files, std::string autostartFolder, std::string executable);
+
+  bool isEnabled() const override;
+  bool registerItem() override;
+  bool unregisterItem() override;
+
+  // The entry's text; none when the executable's path cannot be written in one (a line break).
+  std::optional<std::string> entry() const;
+
+ private:
+  std::string path() const;
+
+  Files& files_;
+  std::string folder_;
+  std::string executable_;
+};
+
+}  // namespace vt

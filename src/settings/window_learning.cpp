@@ -1,0 +1,143 @@
+#include "settings/window_learning.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "actions/config.h"
+#include "gesture/gesture_engine.h"
+#include "platform/format.h"
+#include "settings/settings_texts.h"
+#include "settings/settings_view.h"
+
+namespace vt {
+
+bool majority(const std::vector<bool>& values) {
+  auto yes = std::count(values.begin(), values.end(), true);
+  return static_cast<std::size_t>(yes) * 2 > values.size();
+}
+
+std::optional<LearnedWindowGesture> learnWindowGesture(const std::vector<WindowSample>& move,
+                                                       const std::vector<WindowSample>& resize) {
+  auto ups = [](const std::vector<WindowSample>& samples) {
+    std::vector<bool> values;
+    for (const auto& sample : samples) values.push_back(sample.up);
+    return values;
+  };
+  bool moveUp = majority(ups(move));
+  if (moveUp == majority(ups(resize))) return std::nullopt;
+
+  std::vector<WindowSample> all = move;
+  all.insert(all.end(), resize.begin(), resize.end());
+  std::vector<bool> rights;
+  std::vector<double> drifts;
+  double smallestSpread = std::numeric_limits<double>::infinity();
+  double smallestDist = std::numeric_limits<double>::infinity();
+  for (const auto& sample : all) {
+    rights.push_back(sample.right);
+    drifts.push_back(sample.drift);
+    smallestSpread = std::min(smallestSpread, sample.spread);
+    smallestDist = std::min(smallestDist, sample.dist);
+  }
+  // The second-largest drift: one touch where the held finger slipped is forgiven.
+  std::sort(drifts.begin(), drifts.end());
+  double drift = drifts.size() > 1 ? drifts[drifts.size() - 2] : drifts.front();
+
+  LearnedWindowGesture learned;
+  learned.moveUp = moveUp;
+  learned.slideRight = majority(rights);
+  learned.fixMax = std::min(std::max(drift * learning::kDriftFactor, learning::kMinFixMax),
+                            learning::kMaxFixMax);
+  double spreadMin = smallestSpread - learning::kSpreadMargin;
+  learned.spreadMin = spreadMin > 0 ? spreadMin : 0;
+  learned.slide = std::min(std::max(smallestDist * learning::kSlideFactor, learning::kMinSlide),
+                           learning::kMaxSlide);
+  return learned;
+}
+
+double slideMinFor(double slide, double fixMax) {
+  return slide > 2 * fixMax ? slide : 2 * fixMax;
+}
+
+std::string learningSummary(double spreadMin, double fixMax, double slideMin) {
+  return formatted(texts::kLearningSummary, spreadMin, fixMax, slideMin);
+}
+
+std::string windowGestureDescription(bool slideRight, bool moveUp) {
+  return std::string(slideRight ? texts::kHeldLeft : texts::kHeldRight) +
+         std::string(texts::kWindowHeldTail) +
+         std::string(moveUp ? texts::kArrowUp : texts::kArrowDown) +
+         std::string(texts::kWindowMoveTail) +
+         std::string(moveUp ? texts::kArrowDown : texts::kArrowUp) +
+         std::string(texts::kWindowResizeTail);
+}
+
+}  // namespace vt
+
+// --- the learning flow of the settings view ---
+
+namespace vt {
+
+void SettingsView::startWindowLearning() {
+  stopTraining();
+  endCalibration();
+  winMove_.clear();
+  winResize_.clear();
+  winResult_.reset();
+  winStep_ = 1;
+  engine_.onWindowSample = [this](double drift, double dist, bool up, bool right, double spread) {
+    windowSample({drift, dist, up, right, spread});
+  };
+  changed();
+}
+
+void SettingsView::cancelWindowLearning() {
+  endWindowLearning();
+}
+
+void SettingsView::endWindowLearning() {
+  winStep_ = 0;
+  engine_.onWindowSample = nullptr;
+  changed();
+}
+
+void SettingsView::windowSample(const WindowSample& sample) {
+  if (winStep_ == 1) {
+    winMove_.push_back(sample);
+    if (winMove_.size() >= static_cast<std::size_t>(winTarget)) winStep_ = 2;
+    changed();
+  } else if (winStep_ == 2) {
+    winResize_.push_back(sample);
+    changed();
+    if (winResize_.size() >= static_cast<std::size_t>(winTarget)) finishWindowLearning();
+  }
+}
+
+void SettingsView::finishWindowLearning() {
+  auto learned = learnWindowGesture(winMove_, winResize_);
+  endWindowLearning();
+  if (!learned) {
+    winResult_ = std::string(texts::kLearningSameDirection);
+    changed();
+    return;
+  }
+  config_.setWinMoveUp(learned->moveUp);
+  config_.setWinSlideRight(learned->slideRight);
+  config_.setWinFixMax(learned->fixMax);
+  config_.setWinSpreadMin(learned->spreadMin);
+  config_.setWinSlideMin(slideMinFor(learned->slide, config_.winFixMax()));
+  winResult_ = learningSummary(config_.winSpreadMin(), config_.winFixMax(), config_.winSlideMin());
+  changed();
+}
+
+ProcedurePanel SettingsView::windowLearningPanel() const {
+  bool moving = winStep_ <= 1;
+  return ProcedurePanel{moving ? texts::kLearningMoveIcon : texts::kLearningResizeIcon, true,
+                        moving ? texts::kLearningMove : texts::kLearningResize,
+                        static_cast<int>(moving ? winMove_.size() : winResize_.size()), winTarget};
+}
+
+std::string SettingsView::windowGestureDescription() const {
+  return vt::windowGestureDescription(config_.winSlideRight(), config_.winMoveUp());
+}
+
+}  // namespace vt

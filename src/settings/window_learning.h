@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+// One measured hold-and-slide touch, as the gesture engine reports it while learning.
+struct WindowSample {
+  double drift = 0;    // mm the held finger strayed from where it landed, at most
+  double dist = 0;     // mm the sliding finger travelled, landing point to last position
+  bool up = false;     // the sliding finger ended higher than it landed
+  bool right = false;  // the sliding finger ended to the right of the held one
+  double spread = 0;   // mm between the fingers when they landed
+  friend bool operator==(const WindowSample&, const WindowSample&) = default;
+};
+
+namespace learning {
+inline constexpr int kTarget = 5;  // samples per step
+inline constexpr double kDriftFactor = 1.5;
+inline constexpr double kMinFixMax = 1.0;
+inline constexpr double kMaxFixMax = 2.0;
+inline constexpr double kSpreadMargin = 2.0;
+inline constexpr double kSlideFactor = 0.4;
+inline constexpr double kMinSlide = 3.0;
+inline constexpr double kMaxSlide = 8.0;
+}  // namespace learning
+
+// More than half of the values are true; a tie or an empty list is false.
+bool majority(const std::vector<bool>& values);
+
+// The window-gesture settings derived from the move and the resize samples.
+struct LearnedWindowGesture {
+  bool moveUp = false;
+  bool slideRight = false;
+  double fixMax = 0;     // 1.0 ... 2.0
+  double spreadMin = 0;  // never below 0
+  // The slide distance before it is held to at least twice the stored tolerance.
+  double slide = 0;  // 3.0 ... 8.0
+};
+
+// None when the move and resize gestures slide the same way (by majority).
+std::optional<LearnedWindowGesture> learnWindowGesture(const std::vector<WindowSample>& move,
+                                                       const std::vector<WindowSample>& resize);
+
+// The slide the gesture needs: `slide`, but more than twice the held finger's tolerance.
+double slideMinFor(double slide, double fixMax);
+
+// The success line, with the landing distance, tolerance and slide as stored.
+std::string learningSummary(double spreadMin, double fixMax, double slideMin);
+
+// The window-gesture section's description: which finger is held and which way moves.
+std::string windowGestureDescription(bool slideRight, bool moveUp);
+
+}  // namespace vt

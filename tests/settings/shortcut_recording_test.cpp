@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings_fixture.h"
+
+namespace vt {
+namespace {
+
+constexpr std::uint16_t kT = 17, kDelete = 51, kEscape = 53, kShiftKey = 56;
+constexpr std::uint64_t kShift = 0x20000, kCmd = 0x100000, kCapsLock = 0x10000;
+
+class ShortcutRecording : public SettingsFixture {};
+
+TEST_F(ShortcutRecording, LocalMonitorTakesOneKeyPress) {
+  auto rows = bind({"A"}, ActionKind::shortcut);
+  view.pressRecorder(rows[0].id);
+  EXPECT_EQ(view.recordingId(), rows[0].id);
+  EXPECT_TRUE(view.keyMonitor().has_value());
+  EXPECT_EQ(view.recorderLabel(action(0)), (ToneText{"키를 누르세요… (esc 취소)", Tone::accent}));
+
+  EXPECT_TRUE(sim.keyMonitors.press(kT, kCmd));  // swallowed
+  EXPECT_EQ(action(0).value, "cmd+t");
+  EXPECT_EQ(view.recordingId(), std::nullopt);
+  EXPECT_EQ(view.keyMonitor(), std::nullopt);
+  EXPECT_EQ(sim.keyMonitors.installed(), 0u);
+  EXPECT_FALSE(sim.keyMonitors.press(kT, 0));  // nothing listens any more
+  EXPECT_EQ(view.recorderLabel(action(0)), (ToneText{"⌘T", Tone::primary}));
+}
+
+TEST_F(ShortcutRecording, EventTapTakesTheKeyPressWhenItRuns) {
+  auto rows = bind({"A", "B"}, ActionKind::shortcut);
+  ASSERT_TRUE(blocker.start());
+  view.pressRecorder(rows[0].id);
+  EXPECT_TRUE(blocker.isRecording());
+  EXPECT_EQ(view.keyMonitor(), std::nullopt);  // one capture path only
+  EXPECT_EQ(sim.keyMonitors.installed(), 0u);
+
+  TapEvent key{.type = TapEventType::keyDown, .keyCode = kT, .flags = kCmd};
+  EXPECT_EQ(sim.eventTap.inject(key), TapDecision::swallow);
+  EXPECT_EQ(action(0).value, "");  // handed over on the main queue
+  sim.time.runUntilIdle();
+  EXPECT_EQ(action(0).value, "cmd+t");
+  EXPECT_EQ(view.recordingId(), std::nullopt);
+  EXPECT_FALSE(blocker.isRecording());
+  EXPECT_EQ(sim.eventTap.inject(key), TapDecision::pass);
+
+  view.pressRecorder(rows[1].id);
+  view.disappear();  // closing the window gives the keyboard back
+  EXPECT_FALSE(blocker.isRecording());
+  EXPECT_EQ(sim.eventTap.inject(key), TapDecision::pass);
+  sim.time.runUntilIdle();
+  EXPECT_EQ(action(1).value, "");
+}
+
+TEST_F(ShortcutRecording, WhatEachKeyPressDoes) {
+  struct Case {
+    const char* name;
+    std::uint16_t key;
+    std::uint64_t flags;
+    std::string value;  // the row held "cmd+t" before
+  };
+  const Case cases[] = {
+      {"escape cancels", kEscape, 0, "cmd+t"},
+      {"escape with caps lock cancels", kEscape, kCapsLock, "cmd+t"},
+      {"shift+escape is a combination", kEscape, kShift, "shift+esc"},
+      {"delete clears", kDelete, 0, ""},
+      {"delete with caps lock clears", kDelete, kCapsLock, ""},
+      {"cmd+delete is a combination", kDelete, kCmd, "cmd+delete"},
+      {"a key without a name changes nothing", kShiftKey, kShift, "cmd+t"},
+  };
+  for (const auto& c : cases) {
+    auto rows = bind({"A"}, ActionKind::shortcut);
+    view.setRowValue(rows[0].id, "cmd+t");
+    view.startRecording(rows[0].id);
+    view.recordKey(rows[0].id, c.key, c.flags);
+    EXPECT_EQ(action(0).value, c.value) << c.name;
+    EXPECT_EQ(view.recordingId(), std::nullopt) << c.name;
+    EXPECT_EQ(sim.keyMonitors.installed(), 0u) << c.name;
+  }
+}
+
+TEST_F(ShortcutRecording, PressingAnotherRowMovesTheRecording) {
+  auto rows = bind({"A", "B"}, ActionKind::shortcut);
+  view.setRowValue(rows[0].id, "cmd+t");
+  view.pressRecorder(rows[0].id);
+  view.pressRecorder(rows[1].id);
+  EXPECT_EQ(view.recordingId(), rows[1].id);
+  EXPECT_EQ(sim.keyMonitors.installed(), 1u);
+  EXPECT_EQ(view.recorderLabel(action(0)).text, "⌘T");
+  sim.keyMonitors.press(kT, kShift | kCmd);
+  EXPECT_EQ(action(0).value, "cmd+t");
+  EXPECT_EQ(action(1).value, "shift+cmd+t");
+
+  view.pressRecorder(rows[1].id);
+  view.pressRecorder(rows[1].id);  // the recording row's own button stops it
+  EXPECT_EQ(view.recordingId(), std::nullopt);
+  EXPECT_EQ(sim.keyMonitors.installed(), 0u);
+}
+
+TEST_F(ShortcutRecording, LabelsOfEmptyValues) {
+  CharAction fill("P", ActionKind::onePasswordFill);
+  CharAction own("K", ActionKind::shortcut);
+  EXPECT_EQ(view.recorderLabel(fill), (ToneText{"기본 ⌘\\ · 눌러서 바꾸기", Tone::secondary}));
+  EXPECT_EQ(view.recorderLabel(own), (ToneText{"눌러서 단축키 입력", Tone::secondary}));
+}
+
+TEST_F(ShortcutRecording, RefusedMonitorStillShowsRecordingUntilPressedAgain) {
+  auto rows = bind({"A"}, ActionKind::shortcut);
+  sim.keyMonitors.refuse = true;
+  view.pressRecorder(rows[0].id);
+  EXPECT_EQ(view.keyMonitor(), std::nullopt);
+  EXPECT_EQ(view.recorderLabel(action(0)).tone, Tone::accent);
+  view.pressRecorder(rows[0].id);
+  EXPECT_EQ(view.recordingId(), std::nullopt);
+}
+
+TEST_F(ShortcutRecording, RowDeletedWhileRecording) {
+  auto rows = bind({"A", "B"}, ActionKind::shortcut);
+  view.startRecording(rows[0].id);
+  view.deleteRow(rows[0].id);
+  sim.keyMonitors.press(kT, kCmd);
+  EXPECT_EQ(view.recordingId(), std::nullopt);
+  EXPECT_EQ(config.actions().size(), 1u);
+  EXPECT_EQ(action(0).value, "");
+}
+
+}  // namespace
+}  // namespace vt
