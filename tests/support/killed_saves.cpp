@@ -77,8 +77,11 @@ void killWhileSaving(const std::function<void(Files& files)>& saveForever,
   SCOPED_TRACE(::testing::Message() << "seed " << seed);
   std::mt19937 random(seed);
   for (int kill = 1; kill <= 6; ++kill) {
-    const std::uint32_t writes = std::uniform_int_distribution<std::uint32_t>(1, 40)(random);
+    // The files must be there before the first kill: each save writes each of them once.
+    const auto fewest = static_cast<std::uint32_t>(kill == 1 ? fileNames.size() + 1 : 1);
+    const std::uint32_t writes = std::uniform_int_distribution<std::uint32_t>(fewest, 40)(random);
     const std::uint32_t delay = std::uniform_int_distribution<std::uint32_t>(0, 300000)(random);
+    SCOPED_TRACE(::testing::Message() << "killed at write " << writes << " after " << delay);
     ASSERT_TRUE(killDuringWrites(root, writes, delay, saveForever));
     for (const std::string& name : fileNames) {
       SCOPED_TRACE(::testing::Message() << name << " after kill " << kill);
