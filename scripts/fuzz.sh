@@ -101,5 +101,10 @@ for binary in build/fuzz/fuzz/*_fuzz; do
 done
 
 printf '%s\n' "${summary[@]}"
-echo "fuzz: $passed passed, $failed failed"
+# Not in a test runner's closing form, so CI's count stays the tests' own.
+if [ "$failed" -eq 0 ]; then
+  echo "fuzz: all $passed targets ok"
+else
+  echo "fuzz: $failed of $((passed + failed)) targets failed"
+fi
 [ "$failed" -eq 0 ]
