@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Runs the program's main job. On a desktop with an X11 session this will start the status-bar
-# program; without a display (or until the desktop program exists) it runs the demo on the
-# simulated desktop.
+# Runs the program's main job. With an X11 display (and the desktop program built), starts the
+# status-bar program itself; without one, replays a few recorded gestures through the program on
+# the simulated desktop and prints what it did.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release 2>&1 | tail -n 5
-echo "VelkinTouch: the gesture engine and its platform boundary are built; the desktop program"
-echo "and the replay demo are not there yet. Run scripts/test.sh for the tests."
+cmake --build --preset release 2>&1 | tail -n 3
+
+program=build/release/src/app/velkintouch
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1 && [ -x "$program" ]; then
+  exec "$program" "$@"
+fi
+
+echo "No X11 display: replaying recorded gestures on the simulated desktop."
+for recording in draw_right draw_letter_l window_move_tap; do
+  echo
+  echo "== tests/golden/$recording.jsonl"
+  build/release/tools/velkintouch-replay "tests/golden/$recording.jsonl"
+done

@@ -43,6 +43,8 @@ GestureEngine::GestureEngine(const Services& services)
       log_(services.log),
       liveState_(services.liveState),
       settingsVisibility_(services.settingsVisibility),
+      templates_(services.templates),
+      runner_(services.runner),
       mover_(services.mover) {}
 
 GestureEngine::~GestureEngine() {
@@ -84,6 +86,7 @@ void GestureEngine::handle(const TouchFrame& contacts, Size padSize) {
   overlay_.padSize = padSize;
   Touching touching;
   std::copy_if(contacts.begin(), contacts.end(), std::back_inserter(touching), isTouching);
+  fingersDown_ = !touching.empty();
 
   if (windowActive_) {
     handleWindow(touching);

@@ -11,9 +11,11 @@
 #include "gesture/touch_point.h"
 #include "platform/geometry.h"
 #include "platform/main_queue.h"
+#include "recognition/recognizer.h"
 
 namespace vt {
 
+class ActionRunner;
 class Clock;
 class Config;
 class DebugLog;
@@ -22,6 +24,7 @@ class LiveState;
 class Overlay;
 class Screens;
 struct SettingsVisibility;
+class TemplateStore;
 class WindowCursor;
 class WindowMover;
 
@@ -56,6 +59,8 @@ class GestureEngine {
     DebugLog& log;
     LiveState& liveState;
     const SettingsVisibility& settingsVisibility;
+    TemplateStore& templates;
+    ActionRunner& runner;
   };
 
   // One window-mode touch-down: when, where (mm), and whether another finger touched too.
@@ -83,6 +88,14 @@ class GestureEngine {
   static constexpr double kDrawMoveMM = 1.5;      // both fingers moved: a drawing may start
   static constexpr double kScrollMoveMM = 3.5;    // a narrow touch moved: it is a scroll
   static constexpr double kLiveSpreadStepMM = 1;  // live spread display ignores smaller changes
+  static constexpr double kMinStrokeMM = 6;       // a stroke must be longer than this to count
+  // Window mode.
+  static constexpr double kPollInterval = 1.0 / 60;  // the pointer is followed this often
+  static constexpr double kClickGrace = 0.25;      // a button still down from entering is no click
+  static constexpr double kTapMaxDuration = 0.25;  // a tap lifts sooner than this
+  static constexpr double kTapGrace = 0.3;         // and comes later than this after entering
+  static constexpr double kTapMaxMoveMM = 1.5;     // and moves less than this
+  static constexpr double kSampleMinSlideMM = 2;   // a sampled slide must be longer than this
 
   explicit GestureEngine(const Services& services);
   virtual ~GestureEngine();
@@ -116,6 +129,8 @@ class GestureEngine {
   // Leaves window mode; nothing when it is off. Also posted by the event blocker on a click or
   // Escape.
   void endWindowMode();
+  // One poll of the pointer in window mode: the window follows it, a click ends the mode.
+  void followMouse();
 
   Mode mode() const { return mode_; }
   const std::vector<Point>& path() const { return path_; }
@@ -139,6 +154,9 @@ class GestureEngine {
   // Grabs the window under the pointer for window mode; true when there is one. A seam so
   // tests can stand in for a window without the accessibility tree behind it.
   virtual bool grabWindow();
+  // Recognises the finished stroke among the letters that have an enabled binding. A seam so
+  // tests can choose what recognition finds.
+  virtual std::optional<Recognizer::Result> recognizeStroke() const;
 
  private:
   using Touching = std::vector<TouchPoint>;
@@ -181,6 +199,8 @@ class GestureEngine {
   DebugLog& log_;
   LiveState& liveState_;
   const SettingsVisibility& settingsVisibility_;
+  TemplateStore& templates_;
+  ActionRunner& runner_;
 
   Mode mode_ = Mode::idle;
   double sampleSpread_ = 0;
@@ -204,6 +224,9 @@ class GestureEngine {
   double beginTime_ = 0;
   bool iconEarly_ = false;
   double windowStart_ = 0;
+  // Some finger touched in the latest frame: window mode ending between frames knows whether
+  // there is a touch left to wait for.
+  bool fingersDown_ = false;
 
   std::function<void(const std::string&)> bugListener_;
 };

@@ -380,7 +380,9 @@ TEST_F(GestureEngineTest, HeldVerticalSlideGrabsTheWindowAndEntersWindowMode) {
     EXPECT_EQ(engine.mode(), Mode::ignore);
     EXPECT_TRUE(blocker.blocking());
     EXPECT_TRUE(blocker.windowMode());
-    EXPECT_EQ(effects("badge"), Lines{c.resize ? "show resize 485 285" : "show move 485 285"});
+    // Shown while the window is grabbed, and again as window mode starts.
+    const std::string badge = c.resize ? "show resize 485 285" : "show move 485 285";
+    EXPECT_EQ(effects("badge"), (Lines{badge, badge}));
     EXPECT_EQ(effects("pointer"), Lines{"hide"});
     engine.reset();
     t += 1;
@@ -394,7 +396,8 @@ TEST_F(GestureEngineTest, EarlyBadgeStaysWhenWindowModeStarts) {
   send(0.14, {kA, {2, 4, kLeft + 25, kRow - 6}});
   EXPECT_TRUE(engine.windowActive());
   EXPECT_FALSE(engine.iconEarly());
-  EXPECT_EQ(effects("badge"), (Lines{"show move 485 285", "show move 485 285"}));
+  EXPECT_EQ(effects("badge"),
+            (Lines{"show move 485 285", "show move 485 285", "show move 485 285"}));
   EXPECT_EQ(effects("pointer"), Lines{"hide"});
   EXPECT_TRUE(cursor.isShown());
 }

@@ -10,16 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "actions/config.h"
-#include "gesture/debug_log.h"
-#include "gesture/event_blocker.h"
 #include "gesture/gesture_engine.h"
-#include "gesture/live_state.h"
-#include "overlay/overlay.h"
-#include "platform/sim/sim_platform.h"
-#include "support/desktop_services.h"
-#include "window/window_cursor.h"
-#include "window/window_mover.h"
+#include "recognition/recognizer.h"
+#include "support/engine_desk.h"
 
 namespace vt {
 
@@ -36,8 +29,9 @@ struct Finger {
 };
 
 // The engine with its window grab and window-mode entry observable: `windowUnderPointer`
-// decides what the grab finds (unset: ask the real window mover), and every entry into window
-// mode is kept in `windowStarts`.
+// decides what the grab finds (unset: ask the real window mover), `recognition` what a finished
+// stroke is recognised as (unset: ask the real recogniser), and every entry into window mode is
+// kept in `windowStarts`.
 class ObservedEngine : public GestureEngine {
  public:
   using GestureEngine::GestureEngine;
@@ -48,6 +42,7 @@ class ObservedEngine : public GestureEngine {
   };
 
   std::optional<bool> windowUnderPointer;
+  std::optional<Recognizer::Result> recognition;
   std::vector<WindowStart> windowStarts;
 
   void startWindowMode(const std::set<std::int32_t>& carry, bool resize) override {
@@ -59,6 +54,9 @@ class ObservedEngine : public GestureEngine {
   bool grabWindow() override {
     return windowUnderPointer ? *windowUnderPointer : GestureEngine::grabWindow();
   }
+  std::optional<Recognizer::Result> recognizeStroke() const override {
+    return recognition ? recognition : GestureEngine::recognizeStroke();
+  }
 };
 
 // A gesture engine on the simulated desktop with all its collaborators, fed with frames whose
@@ -68,7 +66,7 @@ class ObservedEngine : public GestureEngine {
 // "overlay show", "overlay hide", "badge show move 485 285", "badge hide", "pointer hide") and
 // its diagnostic messages in `logLines`. The pointer rests at (500, 300) on one 1440 × 900
 // screen. A test fails when the engine reports an inconsistency in its own state.
-class EngineFixture : public ::testing::Test {
+class EngineFixture : public ::testing::Test, protected EngineDesk {
  protected:
   EngineFixture();
 
@@ -88,29 +86,7 @@ class EngineFixture : public ::testing::Test {
   // The fixture's time origin plus `seconds`.
   double at(double seconds) const { return origin_ + seconds; }
 
-  SimPlatform sim;
-  Config config;
-  EventBlocker blocker{sim.time, sim.time, sim.eventTap};
-  DebugLog debugLog{sim.time, sim.defaults, sim.files(), sim.background};
-  Overlay overlay{sim.time, sim.screens, sim.panels, debugLog};
-  WindowCursor cursor{sim.screens, sim.pointer, sim.panels, sim.functions};
-  SavedFrames savedFrames;
-  WindowMover mover{windowServices(sim, savedFrames)};
-  LiveState liveState;
-  SettingsVisibility settingsVisibility;
-  ObservedEngine engine{GestureEngine::Services{
-      .clock = sim.time,
-      .mainQueue = sim.time,
-      .screens = sim.screens,
-      .config = config,
-      .blocker = blocker,
-      .overlay = overlay,
-      .cursor = cursor,
-      .mover = mover,
-      .log = debugLog,
-      .liveState = liveState,
-      .settingsVisibility = settingsVisibility,
-  }};
+  ObservedEngine engine{engineServices()};
   std::vector<std::string> logLines;
 
  private:

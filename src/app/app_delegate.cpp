@@ -1,0 +1,116 @@
+#include "app/app_delegate.h"
+
+#include <algorithm>
+
+#include "actions/config.h"
+#include "app/settings_window_host.h"
+#include "gesture/debug_log.h"
+#include "gesture/event_blocker.h"
+#include "gesture/gesture_engine.h"
+#include "gesture/live_state.h"
+#include "overlay/overlay.h"
+#include "platform/accessibility.h"
+#include "platform/application.h"
+#include "platform/desktop_notifications.h"
+#include "platform/touch_source.h"
+#include "update/updater.h"
+#include "window/window_cursor.h"
+
+namespace vt {
+
+AppDelegate::AppDelegate(const Services& services, std::vector<std::string> arguments)
+    : services_(services), arguments_(std::move(arguments)) {}
+
+void AppDelegate::applicationDidFinishLaunching() {
+  // The status item: the menu, refreshed just before it opens, and dimmed while switched off.
+  statusMenu_.setItems(StatusMenu::standardItems(
+      services_.updater.version(),
+      {[this] { toggleEnabled(); }, [this] { openSettings(); }, [this] { reconnect(); },
+       [this] { checkUpdate(); }, [this] { services_.application.terminate(); }}));
+  statusMenu_.willOpen = [this] { menuWillOpen(); };
+  updateDimmed();
+
+  services_.touchSource.onFrame = [this](const TouchFrame& touches, Size pad) {
+    services_.engine.handle(touches, pad);
+  };
+  services_.touchSource.start();
+
+  // After launch completes, so the first gesture finds both panels ready.
+  services_.mainQueue.post([this] {
+    services_.cursor.prepare();
+    services_.overlay.prepare();
+  });
+
+  ensurePermissions(true);
+
+  services_.notifications.observe(DesktopNotification::didWake, [this] { reconnect(); });
+  services_.notifications.observe(DesktopNotification::sessionDidBecomeActive,
+                                  [this] { reconnect(); });
+  services_.notifications.observe(DesktopNotification::didWake,
+                                  [this] { services_.overlay.rebuild(); });
+  services_.notifications.observe(DesktopNotification::screensDidChange,
+                                  [this] { services_.overlay.rebuild(); });
+
+  if (std::find(arguments_.begin(), arguments_.end(), kSettingsArgument) != arguments_.end())
+    openSettings();
+
+  services_.updater.start();
+}
+
+bool AppDelegate::applicationShouldHandleReopen() {
+  openSettings();
+  return true;
+}
+
+void AppDelegate::ensurePermissions(bool prompt) {
+  const bool trusted = services_.accessibility.isTrusted(prompt);
+  const bool started = trusted && services_.blocker.start();
+  if (started) {
+    services_.log.write(kPermissionLogLine);
+    retryTimer_.cancel();
+    retryTimer_ = Timer();
+    return;
+  }
+  if (!retryTimer_.isValid()) {
+    retryTimer_ =
+        services_.mainQueue.repeat(kPermissionRetrySeconds, [this] { ensurePermissions(false); });
+  }
+}
+
+void AppDelegate::reconnect() {
+  // Each request gets its own delayed restart: the device needs a moment after wake.
+  services_.mainQueue.schedule(kReconnectDelaySeconds, [this] {
+    services_.engine.reset();
+    services_.touchSource.start();
+  });
+}
+
+void AppDelegate::toggleEnabled() {
+  services_.config.setEnabled(!services_.config.enabled());
+  if (!services_.config.enabled()) services_.engine.reset();
+  updateDimmed();
+}
+
+void AppDelegate::checkUpdate() {
+  services_.updater.check(true);
+}
+
+void AppDelegate::menuWillOpen() {
+  statusMenu_.setChecked(StatusMenu::kToggle, services_.config.enabled());
+}
+
+void AppDelegate::openSettings() {
+  if (!settingsWindowCreated_) {
+    settingsWindowCreated_ = true;
+    services_.settingsWindow.create([this] { services_.settingsVisibility.isVisible = false; });
+  }
+  services_.application.activate();
+  services_.settingsWindow.show();
+  services_.settingsVisibility.isVisible = true;
+}
+
+void AppDelegate::updateDimmed() {
+  statusMenu_.setDimmed(!services_.config.enabled());
+}
+
+}  // namespace vt

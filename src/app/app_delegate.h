@@ -1,0 +1,82 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/status_menu.h"
+#include "platform/main_queue.h"
+
+namespace vt {
+
+class Accessibility;
+class Application;
+class Config;
+class DebugLog;
+class DesktopNotifications;
+class EventBlocker;
+class GestureEngine;
+class Overlay;
+class SettingsVisibility;
+class SettingsWindowHost;
+class TouchSource;
+class Updater;
+class WindowCursor;
+
+// The application shell: starts everything at launch, keeps the status menu, asks for the
+// accessibility permission and starts the event blocker once it is there, reconnects the
+// trackpad after wake, and opens the settings window.
+class AppDelegate {
+ public:
+  static constexpr double kPermissionRetrySeconds = 3.0;
+  static constexpr double kReconnectDelaySeconds = 1.5;
+  static constexpr const char* kSettingsArgument = "--settings";
+  static constexpr const char* kPermissionLogLine = "손쉬운 사용 허용됨 · 클릭 감지 켬";
+
+  struct Services {
+    MainQueue& mainQueue;
+    Config& config;
+    GestureEngine& engine;
+    TouchSource& touchSource;
+    EventBlocker& blocker;
+    Overlay& overlay;
+    WindowCursor& cursor;
+    Accessibility& accessibility;
+    Updater& updater;
+    Application& application;
+    DesktopNotifications& notifications;
+    SettingsWindowHost& settingsWindow;
+    SettingsVisibility& settingsVisibility;
+    DebugLog& log;
+  };
+
+  AppDelegate(const Services& services, std::vector<std::string> arguments);
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
+
+  // Start-up, in the order the program relies on.
+  void applicationDidFinishLaunching();
+  // The user opened the already running program again.
+  bool applicationShouldHandleReopen();
+
+  void toggleEnabled();
+  void openSettings();
+  void reconnect();
+  void checkUpdate();
+  void menuWillOpen();
+  void ensurePermissions(bool prompt);
+
+  StatusMenu& statusMenu() { return statusMenu_; }
+  bool waitingForPermission() const { return retryTimer_.isValid(); }
+  bool settingsWindowCreated() const { return settingsWindowCreated_; }
+
+ private:
+  void updateDimmed();
+
+  Services services_;
+  std::vector<std::string> arguments_;
+  StatusMenu statusMenu_;
+  Timer retryTimer_;
+  bool settingsWindowCreated_ = false;
+};
+
+}  // namespace vt

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+// One row of the status menu. A row without a title is a separator.
+struct StatusMenuItem {
+  std::string title;
+  // The key that picks the item while the menu is open, drawn beside it with the platform's
+  // command modifier ("," for the settings, "q" to quit); empty for none.
+  std::string keyEquivalent;
+  bool checked = false;
+  bool enabled = true;
+  std::function<void()> action;
+
+  bool isSeparator() const { return title.empty(); }
+};
+
+// What the status-bar item shows: its menu rows and whether the icon is dimmed (drawing
+// switched off). The application shell fills and updates it; the platform's status item draws it
+// and reports picks back through `trigger` and `willOpen`. Changes reach the one observer.
+class StatusMenu {
+ public:
+  // The menu actions of the application shell.
+  struct Actions {
+    std::function<void()> toggleEnabled = {};
+    std::function<void()> openSettings = {};
+    std::function<void()> reconnect = {};
+    std::function<void()> checkUpdate = {};
+    std::function<void()> quit = {};
+  };
+
+  // Row positions in the standard menu.
+  static constexpr std::size_t kToggle = 0;
+  static constexpr std::size_t kSettings = 2;
+  static constexpr std::size_t kReconnect = 3;
+  static constexpr std::size_t kCheckUpdate = 5;
+  static constexpr std::size_t kQuit = 6;
+
+  // "켜짐", separator, "설정…" (","), "트랙패드 다시 연결", separator,
+  // "업데이트 확인 (버전 <version>)", "종료" ("q").
+  static std::vector<StatusMenuItem> standardItems(const std::string& version, Actions actions);
+
+  // The name assistive technologies read for the item.
+  static constexpr const char* kAccessibilityDescription = "Velkin Touch";
+
+  const std::vector<StatusMenuItem>& items() const { return items_; }
+  void setItems(std::vector<StatusMenuItem> items);
+  void setChecked(std::size_t index, bool checked);
+  bool dimmed() const { return dimmed_; }
+  void setDimmed(bool dimmed);
+
+  // Called by the status item just before the menu opens, so the shell can refresh check marks.
+  std::function<void()> willOpen;
+  void menuWillOpen();
+  // Runs the action of a row; separators, disabled rows and rows out of range do nothing.
+  void trigger(std::size_t index);
+
+  void setObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+
+ private:
+  void changed();
+
+  std::vector<StatusMenuItem> items_;
+  bool dimmed_ = false;
+  std::function<void()> observer_;
+};
+
+}  // namespace vt

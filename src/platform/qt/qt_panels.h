@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QWidget>
+#include <memory>
+
+#include "platform/panels.h"
+
+namespace vt {
+
+// A floating top-level window that never takes focus and lets the mouse through, on every
+// workspace and above normal windows. Panel coordinates are toolkit space; the window converts.
+class FloatingWindow : public QWidget {
+ public:
+  FloatingWindow();
+  // Moves the window so its bottom-left corner is at `origin` (toolkit space).
+  void moveToToolkitOrigin(Point origin);
+  // Shows and raises it.
+  void orderFront();
+  bool isExposed() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void applyShape();
+  // The drawn part of the window, in widget coordinates. Without a compositing manager the
+  // see-through corners would show black, so the window is then cut to this shape.
+  virtual QPainterPath shape() const = 0;
+};
+
+// Resolves a panel colour against the application's palette (light or dark).
+QColor resolve(const PanelColour& colour, const QPalette& palette);
+
+// The stroke panel: a rounded box, the stroke in panel coordinates (y up) and a label.
+class StrokePanelWindow : public FloatingWindow {
+ public:
+  StrokePanelWindow();
+  void setLayout(const StrokePanelLayout& layout);
+  void setPath(const PanelPath& path);
+  void setLabel(const QString& text);
+  void setLabelColour(const PanelColour& colour);
+  const QString& label() const { return label_; }
+  const QPainterPath& path() const { return path_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  QPainterPath shape() const override;
+
+ private:
+  StrokePanelLayout layout_;
+  QPainterPath path_;
+  QString label_;
+  PanelColour labelColour_{PanelColour::Role::fixed, 0, 0, 0, 1};
+  bool labelColourSet_ = false;
+};
+
+// The window-mode badge: a white disc with a move or resize arrow.
+class BadgeWindow : public FloatingWindow {
+ public:
+  BadgeWindow();
+  void setImage(BadgePanel::Image image);
+  BadgePanel::Image image() const { return image_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  QPainterPath shape() const override;
+
+ private:
+  BadgePanel::Image image_ = BadgePanel::Image::move;
+};
+
+class QtStrokePanel : public StrokePanel {
+ public:
+  QtStrokePanel();
+  void layout(const StrokePanelLayout& layout) override;
+  void setFrame(Rect frame) override;
+  void setOrigin(Point origin) override;
+  void setOpacity(double opacity) override;
+  void orderFrontRegardless() override;
+  void orderOut() override;
+  bool isVisible() const override;
+  bool isOnScreen() const override;
+  bool isOnActiveSpace() const override;
+  void setStrokePath(const PanelPath& path) override;
+  void setLabelText(const std::string& text) override;
+  void setLabelColour(PanelColour colour) override;
+
+  StrokePanelWindow& window() { return *window_; }
+
+ private:
+  std::unique_ptr<StrokePanelWindow> window_;
+};
+
+class QtBadgePanel : public BadgePanel {
+ public:
+  QtBadgePanel();
+  void setImage(Image image) override;
+  void setOrigin(Point origin) override;
+  void orderFrontRegardless() override;
+  void orderOut() override;
+  bool isVisible() const override;
+
+  BadgeWindow& window() { return *window_; }
+
+ private:
+  std::unique_ptr<BadgeWindow> window_;
+};
+
+class QtPanels : public Panels {
+ public:
+  std::unique_ptr<StrokePanel> makeStrokePanel() override;
+  std::unique_ptr<BadgePanel> makeBadgePanel() override;
+};
+
+// Draws the badge's picture into a square of side `side` (the panel draws it at 30).
+void drawBadge(QPainter& painter, double side, BadgePanel::Image image);
+// The badge's arrow alone (a four-way move arrow or a diagonal resize arrow), about as large as
+// a bold symbol of 14 points per 30 of `side`, centred in a square of side `side`.
+void drawArrowSymbol(QPainter& painter, double side, BadgePanel::Image image, const QColor& colour);
+
+}  // namespace vt

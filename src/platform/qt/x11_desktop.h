@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWindow>
+#include <cstdint>
+#include <optional>
+
+namespace vt::x11 {
+
+// Small X11 requests Qt has no call for. Each does nothing (or answers nothing) when the program
+// does not run on an X server, such as on Qt's offscreen platform in tests.
+
+// The mouse buttons held down anywhere on the desktop: bit 0 left, bit 1 right, bit 2 middle.
+std::optional<std::uint32_t> pressedMouseButtons();
+
+// Whether a compositing manager draws the screen (so see-through window parts really are). True
+// off X11, where the platform composites.
+bool compositingManagerRunning();
+
+// Fills the root window with one colour (0xRRGGBB on a true-colour screen); for desktop tests on
+// a bare X server.
+void setRootBackground(std::uint32_t rgb);
+
+// Whether the window is one the window manager leaves alone (override-redirect).
+bool isOverrideRedirect(WId window);
+
+}  // namespace vt::x11

@@ -1,0 +1,146 @@
+#include "app/app_delegate.h"
+
+#include <gtest/gtest.h>
+
+#include "app/settings_window_host.h"
+#include "platform/sim/sim_desktop_notifications.h"
+#include "platform/sim/sim_touch_source.h"
+#include "support/engine_fixture.h"
+#include "update/updater.h"
+
+namespace vt {
+namespace {
+
+class RecordingSettingsWindow : public SettingsWindowHost {
+ public:
+  void create(std::function<void()> willClose) override {
+    ++created;
+    close = std::move(willClose);
+  }
+  void show() override { ++shown; }
+  int created = 0;
+  int shown = 0;
+  std::function<void()> close;
+};
+
+class AppDelegateTest : public EngineFixture {
+ protected:
+  AppDelegateTest() {
+    sim.application.setInfo("CFBundleShortVersionString", "1.2");
+    sim.accessibility.setTrusted(false);
+  }
+  AppDelegate& launch(std::vector<std::string> arguments = {}) {
+    delegate = std::make_unique<AppDelegate>(
+        AppDelegate::Services{sim.time, config, engine, touchSource, blocker, overlay, cursor,
+                              sim.accessibility, updater, sim.application, notifications,
+                              settingsWindow, settingsVisibility, debugLog},
+        std::move(arguments));
+    delegate->applicationDidFinishLaunching();
+    return *delegate;
+  }
+  std::vector<std::string> titles() {
+    std::vector<std::string> result;
+    for (const auto& item : delegate->statusMenu().items()) result.push_back(item.title);
+    return result;
+  }
+
+  SimTouchSource touchSource{sim.time};
+  SimDesktopNotifications notifications;
+  RecordingSettingsWindow settingsWindow;
+  Updater updater{{sim.time, sim.background, sim.files(), sim.processes, sim.defaults, sim.http,
+                   sim.archive, sim.updateVerifier, sim.application, sim.dialogs},
+                  "https://updates.example.com"};
+  std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(AppDelegateTest, LaunchBuildsTheMenuStartsTheTrackpadAndWaitsForThePermission) {
+  AppDelegate& app = launch();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"켜짐", "", "설정…", "트랙패드 다시 연결", "",
+                                                "업데이트 확인 (버전 1.2)", "종료"}));
+  EXPECT_EQ(app.statusMenu().items()[StatusMenu::kSettings].keyEquivalent, ",");
+  EXPECT_EQ(app.statusMenu().items()[StatusMenu::kQuit].keyEquivalent, "q");
+  EXPECT_FALSE(app.statusMenu().dimmed());
+  EXPECT_EQ(touchSource.startCount(), 1);
+  EXPECT_EQ(sim.accessibility.prompts(), 1);
+  EXPECT_TRUE(app.waitingForPermission());
+  EXPECT_EQ(settingsWindow.created, 0);
+
+  // Frames from the trackpad reach the engine.
+  touchSource.deliver(frame({{1, 3, 40, 40}, {2, 3, 75, 40}}));
+  sim.time.runUntilIdle();
+  EXPECT_EQ(engine.mode(), GestureEngine::Mode::undecided);
+}
+
+TEST_F(AppDelegateTest, PermissionIsAskedOnceThenCheckedSilentlyEveryThreeSecondsUntilGranted) {
+  AppDelegate& app = launch();
+  sim.time.advance(9.0);
+  EXPECT_EQ(sim.accessibility.prompts(), 1);  // only the first check prompts
+  EXPECT_FALSE(blocker.isRunning());
+  sim.accessibility.setTrusted(true);
+  sim.time.advance(3.0);
+  EXPECT_TRUE(blocker.isRunning());
+  EXPECT_FALSE(app.waitingForPermission());
+  EXPECT_EQ(std::count(logLines.begin(), logLines.end(), "손쉬운 사용 허용됨 · 클릭 감지 켬"), 1);
+  sim.time.advance(30.0);
+  EXPECT_EQ(std::count(logLines.begin(), logLines.end(), "손쉬운 사용 허용됨 · 클릭 감지 켬"), 1);
+}
+
+TEST_F(AppDelegateTest, TwoQuickReconnectsRestartTheTrackpadTwiceEachAfterItsOwnDelay) {
+  AppDelegate& app = launch();
+  app.reconnect();
+  sim.time.advance(0.5);
+  app.reconnect();
+  sim.time.advance(0.99);
+  EXPECT_EQ(touchSource.startCount(), 1);  // only the launch so far
+  sim.time.advance(0.01);
+  EXPECT_EQ(touchSource.startCount(), 2);  // the first request, 1.5 s after its click
+  sim.time.advance(0.49);
+  EXPECT_EQ(touchSource.startCount(), 2);
+  sim.time.advance(0.01);
+  EXPECT_EQ(touchSource.startCount(), 3);
+  notifications.send(DesktopNotification::didWake);
+  sim.time.advance(1.5);
+  EXPECT_EQ(touchSource.startCount(), 4);
+}
+
+TEST_F(AppDelegateTest, SwitchingOffReturnsAnActiveGestureToIdleAndDimsTheIcon) {
+  AppDelegate& app = launch();
+  send(0, {{1, 3, 40, 40}, {2, 3, 75, 40}});
+  ASSERT_EQ(engine.mode(), GestureEngine::Mode::undecided);
+  app.statusMenu().trigger(StatusMenu::kToggle);
+  EXPECT_FALSE(config.enabled());
+  EXPECT_EQ(engine.mode(), GestureEngine::Mode::idle);
+  EXPECT_TRUE(app.statusMenu().dimmed());
+  app.statusMenu().menuWillOpen();
+  EXPECT_FALSE(app.statusMenu().items()[StatusMenu::kToggle].checked);
+  app.statusMenu().trigger(StatusMenu::kToggle);
+  EXPECT_FALSE(app.statusMenu().dimmed());
+  EXPECT_FALSE(app.statusMenu().items()[StatusMenu::kToggle].checked);  // until the menu opens
+  app.statusMenu().menuWillOpen();
+  EXPECT_TRUE(app.statusMenu().items()[StatusMenu::kToggle].checked);
+}
+
+TEST_F(AppDelegateTest, SettingsWindowIsCreatedOnceAndTracksItsVisibility) {
+  AppDelegate& app = launch({"velkintouch", "--settings"});
+  EXPECT_EQ(settingsWindow.created, 1);
+  EXPECT_TRUE(settingsVisibility.isVisible);
+  settingsWindow.close();
+  EXPECT_FALSE(settingsVisibility.isVisible);
+  EXPECT_TRUE(app.applicationShouldHandleReopen());
+  EXPECT_EQ(settingsWindow.created, 1);
+  EXPECT_EQ(settingsWindow.shown, 2);
+  EXPECT_TRUE(settingsVisibility.isVisible);
+}
+
+TEST_F(AppDelegateTest, WakeAndScreenChangesRebuildTheOverlay) {
+  launch();
+  EXPECT_EQ(notifications.observers(DesktopNotification::didWake), 2u);
+  EXPECT_EQ(notifications.observers(DesktopNotification::sessionDidBecomeActive), 1u);
+  EXPECT_EQ(notifications.observers(DesktopNotification::screensDidChange), 1u);
+  logLines.clear();
+  notifications.send(DesktopNotification::screensDidChange);
+  EXPECT_EQ(logLines, (std::vector<std::string>{"글자 창 새로 만듦"}));
+}
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,58 @@
+#include "desktop_support.h"
+
+#include "platform/qt/x11_desktop.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+namespace vt::desktop {
+
+QString screenshotFolder() {
+  QDir().mkpath(QStringLiteral(VELKIN_SCREENSHOT_DIR));
+  return QStringLiteral(VELKIN_SCREENSHOT_DIR);
+}
+
+QString save(const QPixmap& picture, const QString& name) {
+  const QString path = screenshotFolder() + QLatin1Char('/') + name;
+  picture.save(path, "PNG");
+  return path;
+}
+
+QPixmap grabScreen(const QRect& area) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  if (area.isNull()) return screen->grabWindow(0);
+  return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+}
+
+void paintDesktopBackground() {
+  x11::setRootBackground(0x5b7a99);
+}
+
+TrayHost::TrayHost() {
+  if (QSystemTrayIcon::isSystemTrayAvailable()) return;
+  tray_ = std::make_unique<QProcess>();
+  tray_->start(
+      QStringLiteral("trayer"),
+      {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+       QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+       QStringLiteral("--height"), QStringLiteral("28"), QStringLiteral("--tint"),
+       QStringLiteral("0xE8E8E8"), QStringLiteral("--SetPartialStrut"), QStringLiteral("true")});
+  (void)QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000);
+}
+
+TrayHost::~TrayHost() {
+  if (!tray_) return;
+  tray_->terminate();
+  if (!tray_->waitForFinished(2000)) tray_->kill();
+  tray_->waitForFinished(2000);
+}
+
+bool TrayHost::isAvailable() const {
+  return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+}  // namespace vt::desktop

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <QScreen>
+#include <QTest>
+
+#include "desktop_support.h"
+#include "settings_window_fixture.h"
+
+namespace vt {
+namespace {
+
+using SettingsScreenshots = SettingsWindowFixture;
+
+// The window as the desktop shows it, with the window manager's frame.
+QPixmap grabWindow(QWidget& window) {
+  QTest::qWait(300);
+  return desktop::grabScreen(window.frameGeometry());
+}
+
+TEST_F(SettingsScreenshots, CalibratingWhileARowRecordsAShortcut) {
+  desktop::paintDesktopBackground();
+  config.setActions(Config::defaults());
+  std::vector<CharAction> actions = config.actions();
+  actions.emplace(actions.begin() + 3, "K", ActionKind::shortcut, "ctrl+shift+k");
+  actions[5].enabled = false;
+  config.setActions(actions);
+  liveState.setSpreadMM(33.6);
+  present();
+  window->move(QGuiApplication::primaryScreen()->availableGeometry().center() -
+               window->rect().center());
+
+  QTest::mouseClick(window->calibrateButton(), Qt::LeftButton);
+  for (double spread : {12.0, 13.5, 11.8, 12.6}) view.calibrationSample(spread, 5);
+  view.selectRow(action(1).id);
+  QTest::mouseClick(row(3).valueButton(), Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(view.recordingId());
+  ASSERT_TRUE(window->calibrationPanel()->isVisible());
+  desktop::save(grabWindow(*window), QStringLiteral("settings-calibrating.png"));
+}
+
+TEST_F(SettingsScreenshots, TrainingALetterWithItsPreviewOpen) {
+  desktop::paintDesktopBackground();
+  config.setActions(Config::defaults());
+  present();
+  window->move(QGuiApplication::primaryScreen()->availableGeometry().center() -
+               window->rect().center());
+  view.startTraining(action(0).letter);
+  view.hoverLetter(action(0).id);
+  settle();
+  PreviewPopover& popover = window->table()->popover();
+  ASSERT_TRUE(popover.isVisible());
+  popover.drawing().freezeAt(1.0);  // part way through drawing the letter in
+  QTest::qWait(300);
+  const QRect area = window->frameGeometry().united(popover.geometry());
+  desktop::save(desktop::grabScreen(area), QStringLiteral("settings-training.png"));
+}
+
+}  // namespace
+}  // namespace vt

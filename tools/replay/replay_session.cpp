@@ -1,0 +1,146 @@
+#include "replay_session.h"
+
+#include <cmath>
+#include <filesystem>
+#include <ostream>
+
+#include "actions/config.h"
+#include "gesture/debug_log.h"
+#include "gesture/event_blocker.h"
+#include "gesture/gesture_engine.h"
+#include "gesture/live_state.h"
+#include "overlay/overlay.h"
+#include "platform/format.h"
+#include "update/updater.h"
+#include "window/window_cursor.h"
+
+namespace vt {
+namespace {
+
+constexpr const char* kPrintedKinds[] = {"key",  "key-pid", "window", "run",
+                                         "open", "media",   "dock"};
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+}  // namespace
+
+ReplaySession::ReplaySession(std::ostream& out, const std::optional<std::string>& configFolder)
+    : out_(out) {
+  if (configFolder) {
+    // The program keeps its files in "VelkinTouch" inside the application-support folder; point
+    // that name at the folder the user gave.
+    std::error_code error;
+    std::filesystem::create_directory_symlink(
+        std::filesystem::absolute(*configFolder, error),
+        joinPath(sim_.files().applicationSupportFolder(), "VelkinTouch"), error);
+  }
+  logFolder_ = joinPath(sim_.root(), "log");
+  sim_.files().createFolder(logFolder_);
+  sim_.defaults.setString(DebugLog::kFolderDefault, logFolder_);
+  buildDesktop();
+  Platform::install(sim_.platform());
+
+  DebugLog::shared().setListener(
+      [this](const std::string& message) { out_ << "log " << message << '\n'; });
+  sim_.record.setListener([this](const std::string& line) {
+    if (auto printed = printable(line)) out_ << *printed << '\n';
+  });
+  origin_ = sim_.time.now();
+
+  // The program starts as it does on a desktop: status menu, trackpad, panels, event tap.
+  Platform& platform = Platform::current();
+  app_ = std::make_unique<AppDelegate>(
+      AppDelegate::Services{*platform.mainQueue, Config::shared(), GestureEngine::shared(),
+                            touchSource_, EventBlocker::shared(), Overlay::shared(),
+                            WindowCursor::shared(), *platform.accessibility, Updater::shared(),
+                            *platform.application, notifications_, settingsWindow_,
+                            SettingsVisibility::shared(), DebugLog::shared()},
+      std::vector<std::string>{"velkintouch-replay"});
+  app_->applicationDidFinishLaunching();
+  sim_.time.runUntilIdle();
+}
+
+ReplaySession::~ReplaySession() {
+  app_.reset();
+  sim_.record.setListener(nullptr);
+  DebugLog::shared().setListener(nullptr);
+}
+
+std::optional<std::string> ReplaySession::printable(const std::string& recordLine) {
+  const std::string kind = recordLine.substr(0, recordLine.find(' '));
+  for (const char* printed : kPrintedKinds)
+    if (kind == printed) return recordLine;
+  return std::nullopt;
+}
+
+void ReplaySession::buildDesktop() {
+  const Rect frame{{0, 0}, {kScreenWidth, kScreenHeight}};
+  const Rect visible{{0, 0}, {kScreenWidth, kScreenHeight - kMenuBarHeight}};
+  sim_.screens.setScreens({Screen{frame, visible}});
+  sim_.workspace.addApplication(kTestPid, "com.example.test", "Test");
+  sim_.workspace.setFrontmost(kTestPid);
+  sim_.accessibility.addWindow(kTestPid, kTestWindow, "Test window");
+  // The pointer rests on the window's centre (toolkit space has y up from the bottom).
+  sim_.screens.setPointer({kTestWindow.midX(), kScreenHeight - kTestWindow.midY()});
+}
+
+void ReplaySession::moveTimeTo(double recordingTime) {
+  sim_.time.advanceTo(std::max(sim_.time.now(), origin_ + recordingTime));
+}
+
+void ReplaySession::deliver(const RecordedEvent& event) {
+  std::visit(Overloaded{
+                 [&](const PadFrame& frame) { touchSource_.deliver(frame.touches, frame.pad); },
+                 [&](const KeyPress& press) {
+                   TapEvent key;
+                   key.type = TapEventType::keyDown;
+                   key.keyCode = press.key;
+                   sim_.eventTap.inject(key);
+                 },
+                 [&](const PointerMove& move) {
+                   // Recordings give screen points with the origin at the top left.
+                   sim_.screens.setPointer({move.position.x, kScreenHeight - move.position.y});
+                 },
+                 [&](const Click& click) {
+                   TapEvent press;
+                   switch (click.button) {
+                     case MouseButton::left:
+                       press.type = TapEventType::leftMouseDown;
+                       break;
+                     case MouseButton::right:
+                       press.type = TapEventType::rightMouseDown;
+                       break;
+                     case MouseButton::middle:
+                       return;  // not an event the program listens to
+                   }
+                   // The button stays down for one poll of the pointer, as a quick click does.
+                   const std::uint32_t bit = click.button == MouseButton::left ? 1u : 2u;
+                   sim_.screens.setPressedMouseButtons(bit);
+                   sim_.eventTap.inject(press);
+                   sim_.time.runUntilIdle();
+                   sim_.time.advance(1.0 / 60);
+                   sim_.screens.setPressedMouseButtons(0);
+                 },
+             },
+             event);
+}
+
+void ReplaySession::train(const std::string& letter) {
+  GestureEngine::shared().trainingLetter = letter;
+}
+
+void ReplaySession::run(const std::vector<RecordedEvent>& events) {
+  for (const auto& event : events) {
+    moveTimeTo(eventTime(event));
+    deliver(event);
+    sim_.time.runUntilIdle();
+  }
+  sim_.time.advance(kSettleSeconds);
+}
+
+}  // namespace vt

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_delegate.h"
+#include "app/settings_window_host.h"
+#include "gesture/recording.h"
+#include "platform/sim/sim_desktop_notifications.h"
+#include "platform/sim/sim_platform.h"
+#include "platform/sim/sim_touch_source.h"
+
+namespace vt {
+
+// One run of the program on the simulated desktop, fed from a recording. The desktop it starts
+// with: one 1440 x 900 screen whose visible frame leaves 25 points at the top for a menu bar,
+// the application "Test" (com.example.test, pid 4242) in front with one window at (200, 150),
+// 800 x 600 (top-left origin), and the pointer at that window's centre.
+//
+// What the program does is printed one line each, in order:
+//   log <message>            every diagnostic line (logging is always on here)
+//   key <notation>           a key combination posted system-wide
+//   key-pid <pid> <notation> a key combination posted to one process
+//   window <x> <y> <w> <h>   a geometry write of a window (whole points, top-left origin)
+//   run <program> <args...>  a process started
+//   open <target>            a file or address opened
+//   media <type>             a media key
+//   dock <notification>      a Dock command
+class ReplaySession {
+ public:
+  static constexpr int kTestPid = 4242;
+  static constexpr double kScreenWidth = 1440;
+  static constexpr double kScreenHeight = 900;
+  static constexpr double kMenuBarHeight = 25;
+  static constexpr Rect kTestWindow{{200, 150}, {800, 600}};
+  // Time the clock keeps running after the last event, so pending timers (the "?" of a failed
+  // recognition, app follow-ups) finish.
+  static constexpr double kSettleSeconds = 2.0;
+
+  // `configFolder`: the configuration folder to use; absent: a new empty one (defaults apply).
+  ReplaySession(std::ostream& out, const std::optional<std::string>& configFolder);
+  ~ReplaySession();
+  ReplaySession(const ReplaySession&) = delete;
+  ReplaySession& operator=(const ReplaySession&) = delete;
+
+  void run(const std::vector<RecordedEvent>& events);
+  // Strokes from now on train `letter` instead of being recognised.
+  void train(const std::string& letter);
+
+  // The printed form of a record line, or nothing for effects the tool does not print.
+  static std::optional<std::string> printable(const std::string& recordLine);
+
+ private:
+  void buildDesktop();
+  void deliver(const RecordedEvent& event);
+  void moveTimeTo(double recordingTime);
+
+  // The replay has no settings window to show.
+  class NoSettingsWindow : public SettingsWindowHost {
+   public:
+    void create(std::function<void()>) override {}
+    void show() override {}
+  };
+
+  std::ostream& out_;
+  SimPlatform sim_;
+  SimTouchSource touchSource_{sim_.time};
+  SimDesktopNotifications notifications_;
+  NoSettingsWindow settingsWindow_;
+  std::unique_ptr<AppDelegate> app_;
+  std::string logFolder_;
+  double origin_ = 0;
+};
+
+}  // namespace vt
