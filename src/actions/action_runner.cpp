@@ -5,6 +5,7 @@
 #include "actions/action_kind.h"
 #include "actions/app_launcher.h"
 #include "actions/char_action.h"
+#include "actions/key_profile.h"
 #include "actions/shortcut.h"
 #include "platform/files.h"
 #include "platform/function_lookup.h"
@@ -21,15 +22,25 @@ ActionRunner::Services ActionRunner::Services::shared() {
                   AppLauncher::shared()};
 }
 
-ActionRunner::ActionRunner(Services services) : services_(services) {}
+ActionRunner::ActionRunner(Services services) : ActionRunner(services, KeyProfile::macOS()) {}
+
+ActionRunner::ActionRunner(Services services, const KeyProfile& keys)
+    : services_(services), keys_(&keys) {}
 
 ActionRunner& ActionRunner::shared() {
-  static ActionRunner* instance = new ActionRunner(Services::shared());
+  static ActionRunner* instance = [] {
+    const KeyProfile* keys = Platform::current().keys;
+    return new ActionRunner(Services::shared(), keys != nullptr ? *keys : KeyProfile::macOS());
+  }();
   return *instance;
 }
 
 void ActionRunner::post(std::string_view combination) {
   if (auto parsed = Shortcut::parse(combination)) parsed->post(services_.keyboard, services_.clock);
+}
+
+void ActionRunner::postKeyOf(ActionKind kind) {
+  if (auto combination = keys_->combination(kind)) post(*combination);
 }
 
 bool ActionRunner::dockNotification(const std::string& name) {
@@ -87,18 +98,22 @@ void ActionRunner::run(const CharAction& action) {
   AppLauncher& launcher = services_.launcher;
   switch (action.kind) {
     case ActionKind::newTab:
-      post("cmd+t");
+    case ActionKind::reopenTab:
+    case ActionKind::refresh:
+    case ActionKind::appSwitcher:
+    case ActionKind::captureClipboard:
+    case ActionKind::captureFile:
+    case ActionKind::newDoc:
+    case ActionKind::openDoc:
+    case ActionKind::save:
+    case ActionKind::copy:
+    case ActionKind::paste:
+      postKeyOf(action.kind);
       return;
     case ActionKind::closeTab:
       // A sheet or dialog in front would swallow command-W; answer it instead.
       if (WindowMover::pressDefaultButtonIfDialog(windows)) return;
-      post("cmd+w");
-      return;
-    case ActionKind::reopenTab:
-      post("cmd+shift+t");
-      return;
-    case ActionKind::refresh:
-      post("cmd+r");
+      postKeyOf(action.kind);
       return;
     case ActionKind::quit:
       launcher.quitFront();
@@ -128,47 +143,27 @@ void ActionRunner::run(const CharAction& action) {
       WindowMover::unmaximize(windows);
       return;
     case ActionKind::showDesktop:
-      if (!dockNotification("com.apple.showdesktop.awake")) post("f11");
+      if (!dockNotification("com.apple.showdesktop.awake")) postKeyOf(action.kind);
       return;
     case ActionKind::missionControl:
-      if (!dockNotification("com.apple.expose.awake")) post("ctrl+up");
+      if (!dockNotification("com.apple.expose.awake")) postKeyOf(action.kind);
       return;
     case ActionKind::launchpad:
-      if (services_.files.exists(launcher.locations().appLibrary))
-        launcher.openApp(launcher.locations().appLibrary);
-      else
-        dockNotification("com.apple.launchpad.toggle");
+      if (auto library = launcher.launching().appLibrary();
+          library && services_.files.exists(*library))
+        launcher.openApp(*library);
+      else if (!dockNotification("com.apple.launchpad.toggle"))
+        postKeyOf(action.kind);
       return;
     case ActionKind::appWindows:
-      if (!dockNotification("com.apple.expose.front.awake")) post("ctrl+down");
-      return;
-    case ActionKind::appSwitcher:
-      post("cmd+tab");
-      return;
-    case ActionKind::captureClipboard:
-      post("ctrl+shift+cmd+4");
-      return;
-    case ActionKind::captureFile:
-      post("shift+cmd+4");
+      if (!dockNotification("com.apple.expose.front.awake")) postKeyOf(action.kind);
       return;
     case ActionKind::onePasswordFill:
     case ActionKind::onePasswordQuick:
-      post(action.value.empty() ? defaultKey(action.kind).value_or("") : action.value);
-      return;
-    case ActionKind::newDoc:
-      post("cmd+n");
-      return;
-    case ActionKind::openDoc:
-      post("cmd+o");
-      return;
-    case ActionKind::save:
-      post("cmd+s");
-      return;
-    case ActionKind::copy:
-      post("cmd+c");
-      return;
-    case ActionKind::paste:
-      post("cmd+v");
+      if (action.value.empty())
+        postKeyOf(action.kind);
+      else
+        post(action.value);
       return;
     case ActionKind::playPause:
       media(kPlayPause);
@@ -190,7 +185,7 @@ void ActionRunner::run(const CharAction& action) {
         launcher.openHere(*browser);
       return;
     case ActionKind::finder:
-      launcher.openHere(launcher.locations().fileManager);
+      if (auto fileManager = launcher.launching().fileManager()) launcher.openHere(*fileManager);
       return;
     case ActionKind::openApp:
       if (auto location = launcher.appURL(action.value))

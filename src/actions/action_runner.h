@@ -14,10 +14,13 @@ class FunctionLookup;
 class Keyboard;
 class Workspace;
 struct CharAction;
+struct KeyProfile;
+enum class ActionKind;
 
 // Performs letter bindings: key combinations, window commands, the Dock's desktop commands,
 // media keys, and opening applications, files and web addresses. Nothing is reported; a value
-// that does not work ends the action quietly.
+// that does not work ends the action quietly. The combinations the built-in kinds post are the
+// desktop's (`KeyProfile`), chosen at construction.
 class ActionRunner {
  public:
   struct Services {
@@ -43,7 +46,9 @@ class ActionRunner {
   static constexpr int kNextTrack = 17;
   static constexpr int kPreviousTrack = 18;
 
+  // `keys` must outlive the runner.
   explicit ActionRunner(Services services);
+  ActionRunner(Services services, const KeyProfile& keys);
   static ActionRunner& shared();
 
   // Performs the binding's kind with its value (whether it is enabled is the caller's business).
@@ -61,10 +66,13 @@ class ActionRunner {
 
  private:
   void post(std::string_view combination);
+  // Posts the desktop's combination for the kind, when it has one.
+  void postKeyOf(ActionKind kind);
   // Sends a notification through the Dock's call; false when the call is not there.
   bool dockNotification(const std::string& name);
 
   Services services_;
+  const KeyProfile* keys_;
 };
 
 }  // namespace vt

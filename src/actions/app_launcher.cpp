@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "actions/key_profile.h"
 #include "actions/shortcut.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -44,21 +45,31 @@ AppLauncher::Locations AppLauncher::Locations::under(const std::string& root) co
 }
 
 AppLauncher::AppLauncher(Services services, Locations locations)
-    : services_(services), locations_(std::move(locations)) {}
+    : services_(services),
+      ownLaunching_(std::make_unique<OpenCommandLaunching>(services.files, services.processes,
+                                                           std::move(locations))),
+      launching_(ownLaunching_.get()),
+      keys_(&KeyProfile::macOS()) {}
+
+AppLauncher::AppLauncher(Services services, Launching& launching, const KeyProfile& keys)
+    : services_(services), launching_(&launching), keys_(&keys) {}
 
 AppLauncher& AppLauncher::shared() {
-  const char* home = std::getenv("HOME");
-  static AppLauncher* instance =
-      new AppLauncher(Services::shared(), Locations::standard(home ? home : ""));
+  static AppLauncher* instance = [] {
+    Platform& platform = Platform::current();
+    if (platform.launching != nullptr)
+      return new AppLauncher(Services::shared(), *platform.launching,
+                             platform.keys != nullptr ? *platform.keys : KeyProfile::macOS());
+    const char* home = std::getenv("HOME");
+    return new AppLauncher(Services::shared(), Locations::standard(home ? home : ""));
+  }();
   return *instance;
 }
 
 // --- tables ---
 
 std::string AppLauncher::newWindowKey(const std::string& bundleId) {
-  // Mail's command-N writes a new message; its viewer window has a key of its own.
-  if (bundleId == "com.apple.mail") return "opt+cmd+n";
-  return "cmd+n";
+  return KeyProfile::macOS().newWindowKey(bundleId);
 }
 
 const std::set<std::string>& AppLauncher::chromium() {
@@ -73,27 +84,48 @@ bool AppLauncher::takesNewWindowFlag(const std::string& bundleId) {
   return chromium().count(bundleId) > 0 || bundleId == "org.mozilla.firefox";
 }
 
+// --- the open command's desktop ---
+
+OpenCommandLaunching::OpenCommandLaunching(Files& files, Processes& processes,
+                                           AppLauncher::Locations locations)
+    : files_(files), processes_(processes), locations_(std::move(locations)) {}
+
+void OpenCommandLaunching::openApp(const std::string& nameOrPath) {
+  if (nameOrPath.starts_with('/'))
+    processes_.launch(AppLauncher::kOpenCommand, {nameOrPath});
+  else
+    processes_.launch(AppLauncher::kOpenCommand, {"-a", nameOrPath});
+}
+
+std::optional<std::string> OpenCommandLaunching::findApp(const std::string& name) const {
+  std::string fileName = name.ends_with(".app") ? name : name + ".app";
+  for (const auto& folder : locations_.searchFolders) {
+    std::string candidate = joinPath(folder, fileName);
+    if (files_.exists(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+void OpenCommandLaunching::openNewWindow(const std::string& location) {
+  processes_.launch(AppLauncher::kOpenCommand, {"-na", location, "--args", "--new-window"});
+}
+
+bool OpenCommandLaunching::takesNewWindowFlag(const std::string& identifier) const {
+  return AppLauncher::takesNewWindowFlag(identifier);
+}
+
 // --- launching ---
 
 void AppLauncher::openApp(const std::string& nameOrPath) {
   std::string target = trimSpacesAndTabs(nameOrPath);
-  if (target.empty()) return;
-  if (target.front() == '/')
-    services_.processes.launch(kOpenCommand, {target});
-  else
-    services_.processes.launch(kOpenCommand, {"-a", target});
+  if (!target.empty()) launching_->openApp(target);
 }
 
 std::optional<std::string> AppLauncher::appURL(const std::string& nameOrPath) const {
   std::string target = trimSpacesAndTabs(nameOrPath);
   if (target.empty()) return std::nullopt;
   if (target.front() == '/') return target;
-  std::string fileName = target.ends_with(".app") ? target : target + ".app";
-  for (const auto& folder : locations_.searchFolders) {
-    std::string candidate = joinPath(folder, fileName);
-    if (services_.files.exists(candidate)) return candidate;
-  }
-  return std::nullopt;
+  return launching_->findApp(target);
 }
 
 bool AppLauncher::hasWindowHere(const std::vector<int>& pids) {
@@ -106,8 +138,9 @@ bool AppLauncher::hasWindowHere(const std::vector<int>& pids) {
   return false;
 }
 
-void AppLauncher::postCombination(const std::string& text) {
-  if (auto combination = Shortcut::parse(text))
+void AppLauncher::postCombination(const std::optional<std::string>& text) {
+  if (!text) return;
+  if (auto combination = Shortcut::parse(*text))
     combination->post(services_.keyboard, services_.clock);
 }
 
@@ -140,7 +173,7 @@ void AppLauncher::openHere(const std::string& location) {
 
 void AppLauncher::askForWindow(RunningApp app, std::vector<int> pids, std::string location,
                                std::string bundleId) {
-  auto key = Shortcut::parse(newWindowKey(bundleId));
+  auto key = Shortcut::parse(keys_->newWindowKey(bundleId));
   if (key) {
     RunningApp front = services_.workspace.frontmostApplication();
     if (front && front->processIdentifier() == app->processIdentifier())
@@ -153,10 +186,10 @@ void AppLauncher::askForWindow(RunningApp app, std::vector<int> pids, std::strin
       app->activate();
       return;
     }
-    if (takesNewWindowFlag(bundleId)) {
+    if (launching_->takesNewWindowFlag(bundleId)) {
       // These browsers ignore a key sent to a process in the background; a second start asks
       // the running instance for a new window.
-      services_.processes.launch(kOpenCommand, {"-na", location, "--args", "--new-window"});
+      launching_->openNewWindow(location);
       return;
     }
     if (!key) return;
@@ -212,16 +245,18 @@ RunningApp AppLauncher::applicationBehind(const RunningApp& front) {
 
 void AppLauncher::quitFront() {
   RunningApp front = services_.workspace.frontmostApplication();
+  std::optional<std::string> quitKey = keys_->combination(ActionKind::quit);
+  std::optional<std::string> fileManagerId = launching_->fileManagerIdentifier();
   if (!front || front->bundleIdentifier() == services_.workspace.ownBundleIdentifier() ||
-      front->bundleIdentifier() == kFileManagerId) {
+      (fileManagerId && front->bundleIdentifier() == fileManagerId)) {
     // Our own settings window, or the file manager, which is never really quit: no follow-up.
-    postCombination("cmd+q");
+    postCombination(quitKey);
     return;
   }
   RunningApp next = applicationBehind(front);
-  postCombination("cmd+q");
+  postCombination(quitKey);
   Services services = services_;
-  services_.background.async([services, front, next] {
+  services_.background.async([services, front, next, fileManagerId] {
     bool gone = false;
     for (int check = 0; check < kQuitChecks && !gone; ++check) {
       services.clock.sleep(kQuitCheckInterval);
@@ -229,12 +264,13 @@ void AppLauncher::quitFront() {
     }
     // Still there after two seconds (it may be asking to save a document): leave it be.
     if (!gone) return;
-    services.mainQueue.post([services, next] {
+    services.mainQueue.post([services, next, fileManagerId] {
       if (next && !next->isTerminated()) {
         next->activate();
         return;
       }
-      for (auto& app : services.workspace.applicationsWithBundleIdentifier(kFileManagerId)) {
+      if (!fileManagerId) return;
+      for (auto& app : services.workspace.applicationsWithBundleIdentifier(*fileManagerId)) {
         if (!app->isTerminated()) {
           app->activate();
           return;

@@ -91,7 +91,13 @@ TapDecision EventBlocker::blockerCallback(const TapEvent& event) {
   const double now = clock_.now();
   const BlockerVerdict verdict = blockerDecision(event, flags(), now);
   if (verdict.reenableTap) tap_.enable();
-  if (verdict.keyPressed) setLastKeyTime(now);
+  if (verdict.keyPressed) {
+    setLastKeyTime(now);
+    const auto keyCode = static_cast<std::uint16_t>(event.keyCode);
+    mainQueue_.post([this, keyCode] {
+      if (onKeyPress_) onKeyPress_(keyCode);
+    });
+  }
   if (verdict.endWindowMode) {
     mainQueue_.post([this] {
       if (onEndWindowMode_) onEndWindowMode_();

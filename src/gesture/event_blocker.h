@@ -75,6 +75,11 @@ class EventBlocker {
 
   // What window mode's end is, told on the main thread after a click or Escape in window mode.
   // Set by whoever wires the engine (main thread).
+  // Told on the main queue of every key press the tap lets the system see (not of keys going to
+  // a recording): the session recorder writes them down.
+  void setOnKeyPress(std::function<void(std::uint16_t keyCode)> observer) {
+    onKeyPress_ = std::move(observer);
+  }
   void setOnEndWindowMode(std::function<void()> endWindowMode) {
     onEndWindowMode_ = std::move(endWindowMode);
   }
@@ -126,6 +131,7 @@ class EventBlocker {
   std::atomic<bool> recording_{false};
   RecordCallback onRecord_;                // main thread only
   std::function<void()> onEndWindowMode_;  // main thread only
+  std::function<void(std::uint16_t)> onKeyPress_;  // main thread only
 };
 
 }  // namespace vt

@@ -26,6 +26,8 @@ class DynamicLibraries;
 class LoginItem;
 class KeyMonitors;
 class Choosers;
+class Launching;
+struct KeyProfile;
 
 // The services of the operating system the logic may reach, gathered for wiring. Each service
 // takes only the ones it needs through its constructor; this bundle exists so the program's
@@ -56,6 +58,10 @@ struct Platform {
   LoginItem* loginItem = nullptr;      // start at login
   KeyMonitors* keyMonitors = nullptr;  // key presses in the program's own windows
   Choosers* choosers = nullptr;        // modal text prompt and open panel
+  // How applications are found and started; absent: the macOS open command.
+  Launching* launching = nullptr;
+  // The combinations the built-in kinds post (actions/key_profile.h); absent: macOS's.
+  const KeyProfile* keys = nullptr;
 
   // The running program's platform, used only by the `shared()` accessors. Installed once by the
   // program's entry (or the replay tool); tests build their own objects and never use it.

@@ -24,12 +24,12 @@ constexpr std::uint64_t kLeftShift = 0x2, kRightShift = 0x4, kLeftControl = 0x1,
                         kRightCommand = 0x10;
 
 TEST(LinuxKeyTableTest, EveryKeyOfTheNotationHasAKeysym) {
-  // The codes of the 70 key names bindings may use.
+  // The codes of the 71 key names bindings may use.
   const std::uint16_t notationCodes[] = {
-      0,  1,   2,   3,   4,   5,   6,   7,  8,   9,  11, 12, 13,  14,  15,  16,  17,
-      31, 32,  34,  35,  37,  38,  40,  45, 46,  18, 19, 20, 21,  22,  23,  25,  26,
-      28, 29,  24,  27,  30,  33,  39,  41, 42,  43, 44, 47, 50,  36,  48,  49,  51,
-      53, 123, 124, 125, 126, 122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111};
+      0,   1,   2,   3,   4,  5,   6,  7,  8,  9,   11,  12,  13,  14,  15, 16, 17,  31,
+      32,  34,  35,  37,  38, 40,  45, 46, 18, 19,  20,  21,  22,  23,  25, 26, 28,  29,
+      24,  27,  30,  33,  39, 41,  42, 43, 44, 47,  50,  36,  48,  49,  51, 53, 123, 124,
+      125, 126, 122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111, 105};
   for (std::uint16_t code : notationCodes)
     EXPECT_TRUE(x11keys::keysymFor(code).has_value()) << "virtual key " << code;
 }
@@ -55,7 +55,7 @@ TEST(LinuxKeyTableTest, KeysMapToWhatTheyTypeOnAUsLayout) {
       {117, XK_Delete},   {53, XK_Escape}, {49, XK_space},     {123, XK_Left},
       {126, XK_Up},       {122, XK_F1},    {111, XK_F12},      {55, XK_Super_L},
       {54, XK_Super_R},   {58, XK_Alt_L},  {62, XK_Control_R}, {60, XK_Shift_R},
-      {76, XK_KP_Enter},  {89, XK_KP_7},   {121, XK_Next},
+      {76, XK_KP_Enter},  {89, XK_KP_7},   {121, XK_Next},     {105, XK_Print},
   };
   for (const Case& c : cases)
     EXPECT_EQ(x11keys::keysymFor(c.code), c.keysym) << "virtual key " << c.code;

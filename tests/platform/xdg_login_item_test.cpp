@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/linux/desktop_entry.h"
 #include "platform/linux/xdg_login_item.h"
 #include "platform/sim/sim_platform.h"
 
@@ -56,6 +58,43 @@ TEST_F(XdgLoginItemTest, HiddenEntryAndUnwritableFolder) {
   XdgLoginItem blocked(sim.files(), sim.root() + "/blocked/autostart", "/opt/velkintouch");
   EXPECT_FALSE(blocked.registerItem());
   EXPECT_FALSE(blocked.isEnabled());
+}
+
+TEST_F(XdgLoginItemTest, TheEntryStartsExactlyThisProgram) {
+  const std::string program = R"(/opt/Velkin "Touch"/$HOME/100%/back\slash/한글/velkintouch)";
+  XdgLoginItem item(sim.files(), folder(), program);
+  ASSERT_TRUE(item.registerItem());
+  // Read back the way a session reads it: the key file's escapes, then the Exec quoting.
+  auto entry = DesktopEntry::parse(sim.files().read(entryPath()).value_or(""));
+  ASSERT_TRUE(entry);
+  EXPECT_TRUE(entry->isApplication());
+  EXPECT_EQ(execArguments(entry->exec, std::nullopt, {}), std::vector<std::string>{program});
+
+  // A relative path would depend on the folder the session starts in.
+  for (const char* executable : {"velkintouch", "", "bin/velkintouch", "/opt/a\tb"}) {
+    XdgLoginItem unusable(sim.files(), sim.root() + "/other/autostart", executable);
+    EXPECT_FALSE(unusable.registerItem()) << executable;
+  }
+}
+
+TEST_F(XdgLoginItemTest, AnEntryTheDesktopSwitchedOffIsNotEnabled) {
+  struct Case {
+    const char* text;
+    bool enabled;
+  };
+  XdgLoginItem item(sim.files(), folder(), "/opt/velkintouch");
+  sim.files().createFolder(folder());
+  for (const Case& c : {
+           Case{"[Desktop Entry]\nType=Application\nExec=x\n", true},
+           Case{"[Desktop Entry]\nType=Application\nExec=x\nHidden = true\n", false},
+           Case{"[Desktop Entry]\nType=Application\nExec=x\nHidden=false\n", true},
+           Case{"[Desktop Entry]\nExec=x\nX-GNOME-Autostart-enabled=false\n", false},
+           Case{"[Other]\nHidden=true\n[Desktop Entry]\nExec=x\n", true},
+           Case{"not a desktop entry", false},
+       }) {
+    sim.files().writeAtomically(entryPath(), c.text);
+    EXPECT_EQ(item.isEnabled(), c.enabled) << c.text;
+  }
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST(QtChoosers, ChoosingAnApplicationAnswersWithItsDesktopEntry) {
   for (const char* name : {"Editor", "Terminal"}) {
     QFile entry(data.filePath(QStringLiteral("applications/%1.desktop").arg(name)));
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write(QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\n");
+    entry.write(QByteArray("[Desktop Entry]\nType=Application\nExec=true\nName=") + name + "\n");
   }
   qputenv("XDG_DATA_HOME", data.filePath(QStringLiteral("nothing")).toUtf8());
   qputenv("XDG_DATA_DIRS", data.path().toUtf8());

@@ -7,15 +7,19 @@
 
 namespace vt {
 
-std::string linuxConfigHome() {
-  const char* configured = std::getenv("XDG_CONFIG_HOME");
-  if (configured != nullptr && configured[0] == '/') return configured;
+std::string linuxHomeFolder() {
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] == '\0') {
     const passwd* entry = getpwuid(getuid());
     home = entry != nullptr ? entry->pw_dir : "/tmp";
   }
-  return std::string(home) + "/.config";
+  return home;
+}
+
+std::string linuxConfigHome() {
+  const char* configured = std::getenv("XDG_CONFIG_HOME");
+  if (configured != nullptr && configured[0] == '/') return configured;
+  return linuxHomeFolder() + "/.config";
 }
 
 std::string linuxTemporaryFolder() {

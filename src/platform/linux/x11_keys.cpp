@@ -29,10 +29,11 @@ constexpr KeyEntry kKeys[] = {
     {36, XK_Return}, {48, XK_Tab}, {49, XK_space}, {51, XK_BackSpace}, {53, XK_Escape},
     // arrows
     {123, XK_Left}, {124, XK_Right}, {125, XK_Down}, {126, XK_Up},
-    // function keys
+    // function keys; 105 is F13 on Apple keyboards and the key the Mac reads a PC keyboard's
+    // Print Screen as, which is what it means here: the Linux desktops' screenshot key
     {122, XK_F1}, {120, XK_F2}, {99, XK_F3}, {118, XK_F4}, {96, XK_F5}, {97, XK_F6},
     {98, XK_F7}, {100, XK_F8}, {101, XK_F9}, {109, XK_F10}, {103, XK_F11}, {111, XK_F12},
-    {105, XK_F13}, {107, XK_F14}, {113, XK_F15}, {106, XK_F16}, {64, XK_F17}, {79, XK_F18},
+    {105, XK_Print}, {107, XK_F14}, {113, XK_F15}, {106, XK_F16}, {64, XK_F17}, {79, XK_F18},
     {80, XK_F19}, {90, XK_F20},
     // modifier keys (cmd is Super, opt is Alt)
     {55, XK_Super_L}, {54, XK_Super_R}, {56, XK_Shift_L}, {60, XK_Shift_R}, {58, XK_Alt_L},

@@ -10,8 +10,8 @@ namespace vt {
 class Files;
 
 // Start at login through the XDG autostart folder: registering writes "velkintouch.desktop"
-// there, starting the given executable; removing deletes it. An entry the user hid
-// ("Hidden=true") counts as not registered.
+// there, starting the given executable; removing deletes it. An entry the desktop switched off
+// ("Hidden=true", or GNOME's "X-GNOME-Autostart-enabled=false") counts as not registered.
 class XdgLoginItem : public LoginItem {
  public:
   static constexpr const char* kFileName = "velkintouch.desktop";
@@ -23,7 +23,8 @@ class XdgLoginItem : public LoginItem {
   bool registerItem() override;
   bool unregisterItem() override;
 
-  // The entry's text; none when the executable's path cannot be written in one (a line break).
+  // The entry's text, its Exec the executable's path quoted by the desktop entry rules; none
+  // when the path is not absolute or cannot be written on one line (a control character).
   std::optional<std::string> entry() const;
 
  private:

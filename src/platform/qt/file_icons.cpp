@@ -4,7 +4,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 
-#include "platform/linux/desktop_entries.h"
+#include "platform/linux/desktop_entry.h"
 
 namespace vt {
 namespace {
@@ -14,7 +14,7 @@ constexpr qint64 kLargestEntry = 1 << 20;
 QIcon desktopEntryIcon(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestEntry) return {};
-  const auto entry = parseDesktopEntry(file.readAll().toStdString());
+  const auto entry = DesktopEntry::parse(file.readAll().toStdString());
   if (!entry || entry->icon.empty()) return {};
   const QString icon = QString::fromStdString(entry->icon);
   if (icon.startsWith(QLatin1Char('/'))) return QFileInfo::exists(icon) ? QIcon(icon) : QIcon();

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_choosers.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -12,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/linux/desktop_entries.h"
+#include "platform/linux/xdg_applications.h"
 #include "platform/qt/file_icons.h"
 
 namespace vt {
@@ -55,10 +57,18 @@ std::optional<std::string> chooseApplication(const OpenPanel& panel) {
   filter->setClearButtonEnabled(true);
   auto* list = new QListWidget(&dialog);
   list->setIconSize(QSize(24, 24));
-  for (const DesktopEntry& entry : installedApplications(applicationFolders())) {
-    auto* item = new QListWidgetItem(iconForPath(qs(entry.path)), qs(entry.name), list);
-    item->setData(Qt::UserRole, qs(entry.path));
-    item->setToolTip(qs(entry.fileId));
+  // What a user can pick: applications shown in menus that can start, sorted by name.
+  auto applications = XdgApplications(XdgFolders::fromEnvironment()).all();
+  std::erase_if(applications, [](const InstalledApplication& app) {
+    return app.entry.noDisplay || !XdgApplications::canStart(app);
+  });
+  std::sort(applications.begin(), applications.end(), [](const auto& a, const auto& b) {
+    return QString::localeAwareCompare(qs(a.entry.name), qs(b.entry.name)) < 0;
+  });
+  for (const InstalledApplication& app : applications) {
+    auto* item = new QListWidgetItem(iconForPath(qs(app.path)), qs(app.entry.name), list);
+    item->setData(Qt::UserRole, qs(app.path));
+    item->setToolTip(qs(app.id));
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
   QPushButton* confirm = buttons->addButton(qs(panel.prompt), QDialogButtonBox::AcceptRole);

@@ -1,0 +1,73 @@
+#include "platform/linux/xdg_launching.h"
+
+#include "actions/app_launcher.h"
+#include "platform/linux/xdg_applications.h"
+#include "platform/processes.h"
+
+namespace vt {
+
+XdgLaunching::XdgLaunching(XdgApplications& applications, Processes& processes)
+    : applications_(applications), processes_(processes) {}
+
+void XdgLaunching::openApp(const std::string& nameOrPath) {
+  auto app = nameOrPath.starts_with('/') ? applications_.atPath(nameOrPath)
+                                         : applications_.find(nameOrPath);
+  if (app) {
+    if (auto command = commandFor(*app)) startCommand(processes_, *command);
+    return;
+  }
+  // A relative path ("bin/tool") would depend on the folder the program was started in.
+  bool bareName = nameOrPath.find('/') == std::string::npos;
+  if ((nameOrPath.starts_with('/') || bareName) && isRunnableProgram(nameOrPath))
+    processes_.launch(nameOrPath, {});
+}
+
+std::optional<std::string> XdgLaunching::findApp(const std::string& name) const {
+  if (auto app = applications_.find(name)) return app->path;
+  return std::nullopt;
+}
+
+void XdgLaunching::openNewWindow(const std::string& location) {
+  auto app = applications_.atPath(location);
+  if (!app) return;
+  if (auto command = commandFor(*app, std::nullopt, {"--new-window"}))
+    startCommand(processes_, *command);
+}
+
+const std::set<std::string>& XdgLaunching::newWindowBrowsers() {
+  static const std::set<std::string> browsers{"google-chrome.desktop",
+                                              "google-chrome-beta.desktop",
+                                              "google-chrome-unstable.desktop",
+                                              "chromium.desktop",
+                                              "chromium-browser.desktop",
+                                              "org.chromium.Chromium.desktop",
+                                              "brave-browser.desktop",
+                                              "microsoft-edge.desktop",
+                                              "microsoft-edge-beta.desktop",
+                                              "com.microsoft.Edge.desktop",
+                                              "vivaldi-stable.desktop",
+                                              "opera.desktop",
+                                              "naver-whale.desktop",
+                                              "firefox.desktop",
+                                              "firefox-esr.desktop"};
+  return browsers;
+}
+
+bool XdgLaunching::takesNewWindowFlag(const std::string& identifier) const {
+  if (newWindowBrowsers().count(identifier) > 0) return true;
+  constexpr std::string_view kSuffix = ".desktop";
+  if (!identifier.ends_with(kSuffix)) return false;
+  return AppLauncher::takesNewWindowFlag(identifier.substr(0, identifier.size() - kSuffix.size()));
+}
+
+std::optional<std::string> XdgLaunching::fileManager() const {
+  if (auto app = applications_.defaultFor("inode/directory")) return app->path;
+  return std::nullopt;
+}
+
+std::optional<std::string> XdgLaunching::fileManagerIdentifier() const {
+  if (auto app = applications_.defaultFor("inode/directory")) return app->id;
+  return std::nullopt;
+}
+
+}  // namespace vt
