@@ -45,9 +45,8 @@ void ActionRunner::postKeyOf(ActionKind kind) {
 
 bool ActionRunner::dockNotification(const std::string& name) {
   auto call = services_.functions.lookup(kDockNotificationCall);
-  if (!call) return false;
-  call({name});
-  return true;
+  // The platform answers whether it carried the command out; where it cannot, the key falls back.
+  return call && call({name});
 }
 
 void ActionRunner::media(int keyType) {

@@ -23,7 +23,6 @@
 #include "gesture/live_state.h"
 #include "overlay/overlay.h"
 #include "platform/desktop_notifications.h"
-#include "platform/function_lookup.h"
 #include "platform/linux/curl_http.h"
 #include "platform/linux/evdev_touch_source.h"
 #include "platform/linux/linux_application.h"
@@ -33,12 +32,14 @@
 #include "platform/linux/signature_verifier.h"
 #include "platform/linux/x11_accessibility.h"
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_desktop_commands.h"
 #include "platform/linux/x11_event_tap_adapter.h"
 #include "platform/linux/x11_keyboard_adapter.h"
 #include "platform/linux/x11_pointer.h"
 #include "platform/linux/x11_running_applications.h"
 #include "platform/linux/x11_screens.h"
 #include "platform/linux/x11_window_list.h"
+#include "platform/linux/x11_windows.h"
 #include "platform/linux/xdg_applications.h"
 #include "platform/linux/xdg_launching.h"
 #include "platform/linux/xdg_login_item.h"
@@ -64,12 +65,6 @@
 #include "window/window_cursor.h"
 
 namespace {
-
-// Linux has no private calls to look up: callers take their fallbacks.
-class NoPrivateCalls : public vt::FunctionLookup {
- public:
-  Function lookup(const std::string&) override { return {}; }
-};
 
 // Wake, session and screen notifications from the desktop.
 class QtDesktopNotifications : public vt::DesktopNotifications {
@@ -121,10 +116,11 @@ struct DesktopServices {
   vt::PosixFiles files{vt::linuxConfigHome(), vt::linuxTemporaryFolder()};
   vt::JsonUserDefaults defaults{files, vt::joinPath(vt::configFolder(files), "defaults.json")};
   vt::PosixProcesses processes;
-  NoPrivateCalls functions;
   vt::ThreadWorkQueue logQueue{"velkintouch.log"};
   vt::ThreadWorkQueue background{"velkintouch.background"};
   vt::X11Screens screens{*x11};
+  vt::X11Windows windows{*x11};
+  vt::X11DesktopCommands functions{windows};
   vt::X11KeyboardAdapter keyboard{*x11};
   vt::X11Accessibility accessibility{*x11};
   vt::X11WindowList windowList{*x11};

@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "actions/action_runner.h"
+#include "platform/linux/x11_desktop_commands.h"
 #include "platform/linux/x11_windows.h"
 
 namespace vt {
@@ -299,6 +301,20 @@ TEST_F(X11WindowsTest, ShowsTheDesktopAndBringsTheWindowsBack) {
     auto info = listed(client->window());
     return windows->showingDesktop() == false && info && info->onScreen;
   }));
+}
+
+TEST_F(X11WindowsTest, TheShowDesktopCommandTogglesTheDesktopAndOthersFallBackToKeys) {
+  X11DesktopCommands commands(*windows);
+  EXPECT_FALSE(commands.lookup("_CGSDefaultConnection"));
+  auto dock = commands.lookup(ActionRunner::kDockNotificationCall);
+  ASSERT_TRUE(dock);
+  EXPECT_FALSE(dock({"com.apple.expose.awake"}));  // no such command here: the key is posted
+  ASSERT_TRUE(windows->setShowingDesktop(false));
+  ASSERT_TRUE(waitUntil([&] { return windows->showingDesktop() == false; }));
+  EXPECT_TRUE(dock({X11DesktopCommands::kShowDesktop}));
+  EXPECT_TRUE(waitUntil([&] { return windows->showingDesktop() == true; }));
+  EXPECT_TRUE(dock({X11DesktopCommands::kShowDesktop}));
+  EXPECT_TRUE(waitUntil([&] { return windows->showingDesktop() == false; }));
 }
 
 TEST_F(X11WindowsTest, MonitorsPutThePrimaryFirstAndHoldTheWorkArea) {
