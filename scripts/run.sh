@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release 2>&1 | tail -n 3
+cmake --build --preset release --target velkintouch velkintouch-replay 2>&1 | tail -n 3
 
 program=build/release/src/app/velkintouch
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1 && [ -x "$program" ]; then

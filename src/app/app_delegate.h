@@ -16,7 +16,7 @@ class DesktopNotifications;
 class EventBlocker;
 class GestureEngine;
 class Overlay;
-class SettingsVisibility;
+struct SettingsVisibility;
 class SettingsWindowHost;
 class TouchSource;
 class Updater;

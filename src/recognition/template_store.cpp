@@ -152,9 +152,11 @@ void TemplateStore::load() {
     for (const auto& [name, strokes] : user_) normalizedUser_[name] = normalizedAll(strokes);
     return;
   }
+  readFailed_ = files_.exists(joinPath(folder, kFileName));
 }
 
 void TemplateStore::save() {
+  if (readFailed_) return;
   auto text = encode(user_);
   if (!text) return;
   std::string folder = configFolder(files_);

@@ -59,6 +59,9 @@ class TemplateStore {
   void save();
 
   Files& files_;
+  // The main file exists but neither file could be used: it may hold the user's only copy of
+  // their training, so this run never overwrites it.
+  bool readFailed_ = false;
   Lists user_;
   Lists normalizedBuiltIn_;
   Lists normalizedUser_;

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "actions/config.h"
+#include "platform/posix/posix_files.h"
 #include "platform/sim/sim_platform.h"
+#include "support/failing_files.h"
+#include "support/killed_saves.h"
 
 namespace vt {
 namespace {
@@ -33,44 +36,6 @@ json record(json actions, std::optional<int> version = 3) {
   if (version) r["defaultsVersion"] = *version;
   return r;
 }
-
-// Passes everything through to the real files, except writes to the named files, which fail.
-class FailingWrites : public Files {
- public:
-  explicit FailingWrites(Files& inner) : inner_(inner) {}
-  std::set<std::string> failing;  // file names
-
-  std::string applicationSupportFolder() const override {
-    return inner_.applicationSupportFolder();
-  }
-  std::string temporaryFolder() const override { return inner_.temporaryFolder(); }
-  bool createFolder(const std::string& path) override { return inner_.createFolder(path); }
-  bool exists(const std::string& path) const override { return inner_.exists(path); }
-  bool isFolder(const std::string& path) const override { return inner_.isFolder(path); }
-  std::optional<std::uint64_t> size(const std::string& path) const override {
-    return inner_.size(path);
-  }
-  std::optional<std::string> read(const std::string& path) const override {
-    return inner_.read(path);
-  }
-  bool writeAtomically(const std::string& path, const std::string& bytes) override {
-    return !fails(path) && inner_.writeAtomically(path, bytes);
-  }
-  bool write(const std::string& path, const std::string& bytes) override {
-    return !fails(path) && inner_.write(path, bytes);
-  }
-  bool append(const std::string& path, const std::string& bytes) override {
-    return !fails(path) && inner_.append(path, bytes);
-  }
-  bool remove(const std::string& path) override { return inner_.remove(path); }
-  bool move(const std::string& from, const std::string& to) override {
-    return !fails(to) && inner_.move(from, to);
-  }
-
- private:
-  bool fails(const std::string& path) const { return failing.count(lastPathComponent(path)) > 0; }
-  Files& inner_;
-};
 
 class ConfigStore : public ::testing::Test {
  protected:
@@ -384,6 +349,72 @@ TEST_F(ConfigStore, AFailingWriteLeavesTheOtherFileWritten) {
   EXPECT_EQ(json::parse(*mainFile())["threshold"], 0.65);
   EXPECT_EQ(json::parse(*backupFile())["threshold"], 0.85);
   EXPECT_EQ(config.threshold(), 0.65);
+}
+
+TEST_F(ConfigStore, AFolderThatRefusesEveryWriteLosesNothingStored) {
+  const std::string stored = record(json::array({binding("Q", "save")})).dump();
+  writeMain(stored);
+  writeBackup(stored);
+  FailingWrites files(sim.files());
+  files.failEverything = true;
+  Config config(files);
+  EXPECT_EQ(config.threshold(), 0.8);
+  config.setThreshold(0.6);
+  config.setActions({});
+  EXPECT_EQ(config.threshold(), 0.6) << "changes stay in memory";
+  EXPECT_EQ(mainFile(), stored);
+  EXPECT_EQ(backupFile(), stored);
+
+  // Once the folder takes writes again, the next change stores everything held in memory.
+  files.failEverything = false;
+  config.setSpreadMM(30.0);
+  Config again(sim.files());
+  EXPECT_EQ(again.threshold(), 0.6);
+  EXPECT_EQ(again.spreadMM(), 30.0);
+  EXPECT_TRUE(again.actions().empty());
+}
+
+TEST(ConfigFolderFaults, AFolderThatCannotBeMadeLeavesTheSettingsWorking) {
+  // Running as root ignores permission bits, so the folder is blocked by a regular file.
+  const std::string root = makeTemporaryFolder("velkin-config-");
+  const std::string blocker = joinPath(root, "blocker");
+  PosixFiles files(joinPath(blocker, "support"), root);
+  ASSERT_TRUE(files.write(blocker, "not a folder"));
+  {
+    Config config(files);
+    EXPECT_FALSE(config.readFailed());
+    EXPECT_EQ(config.actions(), Config::defaults());
+    config.setThreshold(0.9);
+    config.setActions({});
+    EXPECT_EQ(config.threshold(), 0.9);
+    EXPECT_TRUE(config.actions().empty());
+  }
+  EXPECT_EQ(files.read(blocker), "not a folder");
+  files.remove(root);
+}
+
+// Another process killed in the middle of saving, at random moments: whatever it leaves, each
+// of the two files still loads on its own.
+TEST_F(ConfigStore, FilesLeftByAKilledSaveAlwaysLoad) {
+  // Large records, so that a write takes long enough to be cut.
+  constexpr std::size_t kBindings = 600;
+  auto saveForever = [](Files& files) {
+    Config config(files);
+    for (int round = 0;; ++round) {
+      std::vector<CharAction> actions(kBindings,
+                                      CharAction("A", ActionKind::openApp, std::to_string(round)));
+      config.setActions(std::move(actions));
+      config.setThreshold(0.5 + (round % 40) / 100.0);
+    }
+  };
+  killWhileSaving(saveForever, {"config.json", "config.backup.json"},
+                  [&](const std::string& bytes) {
+                    sim.files().remove(folder());
+                    writeMain(bytes);
+                    Config loaded(sim.files());
+                    EXPECT_FALSE(loaded.readFailed());
+                    EXPECT_EQ(loaded.actions().size(), kBindings);
+                  });
 }
 
 TEST_F(ConfigStore, ConfigWithoutFilesNeverWrites) {

@@ -10,6 +10,8 @@
 #include "platform/sim/sim_platform.h"
 #include "recognition/recognizer.h"
 #include "recognition/templates.h"
+#include "support/failing_files.h"
+#include "support/killed_saves.h"
 
 namespace vt {
 namespace {
@@ -179,12 +181,72 @@ TEST_F(TemplateStoreTest, UnusableMainFileFallsBackToTheBackup) {
   }
 }
 
+// The unusable main file may be the user's only copy of their training: this run trains in
+// memory and never overwrites either file.
 TEST_F(TemplateStoreTest, BothFilesUnusableMeansNoTrainingAndNoWrite) {
   writeFiles("{", R"({"A": {}})");
   TemplateStore store(sim.files());
   EXPECT_TRUE(store.user().empty());
+  store.add(stroke, "A");
+  store.clear("B");
+  EXPECT_EQ(store.count("A"), 1u);
+  expectInStep(store);
   EXPECT_EQ(sim.files().read(mainPath()), "{");
   EXPECT_EQ(sim.files().read(backupPath()), R"({"A": {}})");
+}
+
+TEST_F(TemplateStoreTest, AnUnusableBackupAloneIsReplacedAtTheNextSave) {
+  writeFiles("", "{");
+  TemplateStore store(sim.files());
+  store.add(stroke, "A");
+  EXPECT_EQ(saved()["A"].size(), 1u);
+}
+
+TEST_F(TemplateStoreTest, AFolderThatRefusesEveryWriteLosesNothingStored) {
+  const std::string stored = R"({"A":[[[1,1],[2,2],[3,1]]]})";
+  writeFiles(stored, stored);
+  FailingWrites files(sim.files());
+  files.failEverything = true;
+  TemplateStore store(files);
+  store.add(stroke, "B");
+  store.clear("A");
+  EXPECT_EQ(store.count("B"), 1u) << "training stays in memory";
+  EXPECT_EQ(sim.files().read(mainPath()), stored);
+  EXPECT_EQ(sim.files().read(backupPath()), stored);
+
+  // Once the folder takes writes again, the next change stores everything held in memory.
+  files.failEverything = false;
+  store.add(stroke, "C");
+  TemplateStore again(sim.files());
+  EXPECT_EQ(again.user(), store.user());
+  EXPECT_EQ(again.count("A"), 0u);
+}
+
+// Another process killed in the middle of saving, at random moments: whatever it leaves, each
+// of the two files still loads on its own.
+TEST_F(TemplateStoreTest, FilesLeftByAKilledSaveAlwaysLoad) {
+  // Long strokes, so that a write takes long enough to be cut; each letter is cleared before
+  // its third, so the file stays the same size however many rounds run.
+  Stroke longStroke;
+  for (int i = 0; i < 200; ++i) longStroke.push_back({i * 0.25, (i % 50) * 0.5 + 0.125});
+  auto saveForever = [&](Files& files) {
+    TemplateStore store(files);
+    for (int round = 0;; ++round) {
+      const std::string letter = "letter " + std::to_string(round % 10);
+      if (store.count(letter) == 2) store.clear(letter);
+      store.add(longStroke, letter);
+    }
+  };
+  killWhileSaving(saveForever, {"templates.json", "templates.backup.json"},
+                  [&](const std::string& bytes) {
+                    sim.files().remove(mainPath());
+                    sim.files().remove(backupPath());
+                    writeFiles(bytes, "");
+                    TemplateStore loaded(sim.files());
+                    EXPECT_FALSE(loaded.user().empty());
+                    for (const auto& [letter, strokes] : loaded.user())
+                      for (const Stroke& each : strokes) EXPECT_EQ(each, longStroke) << letter;
+                  });
 }
 
 TEST_F(TemplateStoreTest, AFileThatCannotBeWrittenDoesNotStopTheOther) {

@@ -1,0 +1,42 @@
+// Reads an arbitrary text as a kernel event recording of a touchpad (evemu, ChromiumOS log or
+// evtest), decodes its touch frames and checks that they make a readable recorded session.
+// A NUL byte splits the input: what follows it is the separate device description.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "gesture/evemu_reader.h"
+#include "gesture/recording.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::optional<std::string_view> device;
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    device = text.substr(nul + 1);
+    text = text.substr(0, nul);
+  }
+  (void)vt::parseEvemuDevice(text);
+  const vt::ParseResult<std::vector<vt::RecordedEvent>> events =
+      vt::readTouchpadRecording(text, device);
+  if (!events) return 0;
+
+  for (const vt::RecordedEvent& event : *events) {
+    const auto* frame = std::get_if<vt::PadFrame>(&event);
+    FUZZ_CHECK(frame != nullptr);
+    FUZZ_CHECK(std::isfinite(frame->time));
+    FUZZ_CHECK(std::isfinite(frame->pad.width) && frame->pad.width > 0);
+    FUZZ_CHECK(std::isfinite(frame->pad.height) && frame->pad.height > 0);
+    for (const vt::TouchPoint& touch : frame->touches) {
+      FUZZ_CHECK(touch.x >= 0 && touch.x <= 1 && touch.y >= 0 && touch.y <= 1);
+      FUZZ_CHECK(std::isfinite(touch.major));
+    }
+  }
+  // The replay tool keeps converted captures as recorded sessions: they must read back.
+  const vt::ParseResult<std::vector<vt::RecordedEvent>> reread =
+      vt::readRecording(vt::writeRecording(*events));
+  FUZZ_CHECK(reread.ok() && *reread == *events);
+  return 0;
+}
