@@ -100,8 +100,9 @@ class RandomHands {
  private:
   // --- random numbers ---
 
-  double uniform(double low, double high) {
-    return std::uniform_real_distribution<double>(low, high)(rng_);
+  // Between the two bounds in either order (a small pad may leave less room than a wide spread).
+  double uniform(double a, double b) {
+    return std::uniform_real_distribution<double>(std::min(a, b), std::max(a, b))(rng_);
   }
   bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
   int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(rng_); }
