@@ -23,7 +23,9 @@ DebugLog& DebugLog::shared() {
   return *instance;
 }
 
-void DebugLog::log(const std::string& message) { shared().write(message); }
+void DebugLog::log(const std::string& message) {
+  shared().write(message);
+}
 
 const std::optional<std::string>& DebugLog::url() {
   if (!urlRead_) {

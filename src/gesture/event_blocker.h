@@ -129,8 +129,8 @@ class EventBlocker {
   std::atomic<double> lastKeyTime_{0};
   std::atomic<bool> windowMode_{false};
   std::atomic<bool> recording_{false};
-  RecordCallback onRecord_;                // main thread only
-  std::function<void()> onEndWindowMode_;  // main thread only
+  RecordCallback onRecord_;                        // main thread only
+  std::function<void()> onEndWindowMode_;          // main thread only
   std::function<void(std::uint16_t)> onKeyPress_;  // main thread only
 };
 

@@ -18,7 +18,9 @@ struct TouchPoint {
   friend bool operator==(const TouchPoint&, const TouchPoint&) = default;
 };
 
-inline bool isTouching(const TouchPoint& t) { return t.state == 3 || t.state == 4; }
+inline bool isTouching(const TouchPoint& t) {
+  return t.state == 3 || t.state == 4;
+}
 
 // The sensing surface used when a device does not report its size.
 inline constexpr Size kDefaultPadSize{130, 82};

@@ -5,9 +5,9 @@
 namespace vt {
 
 enum class DesktopNotification {
-  didWake,                // the computer woke from sleep
-  sessionDidBecomeActive, // the user's login session became active again
-  screensDidChange,       // displays were added, removed or rearranged
+  didWake,                 // the computer woke from sleep
+  sessionDidBecomeActive,  // the user's login session became active again
+  screensDidChange,        // displays were added, removed or rearranged
 };
 
 // Notifications of the desktop session, delivered on the main thread.

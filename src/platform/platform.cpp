@@ -23,6 +23,8 @@ void Platform::install(const Platform& platform) {
   gInstalled = true;
 }
 
-bool Platform::isInstalled() { return gInstalled; }
+bool Platform::isInstalled() {
+  return gInstalled;
+}
 
 }  // namespace vt

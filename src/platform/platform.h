@@ -55,9 +55,9 @@ struct Platform {
   Pointer* pointer = nullptr;             // hiding the system pointer
   EventTap* eventTap = nullptr;           // the system-wide event tap
   DynamicLibraries* libraries = nullptr;  // libraries loaded at run time (the touch framework)
-  LoginItem* loginItem = nullptr;      // start at login
-  KeyMonitors* keyMonitors = nullptr;  // key presses in the program's own windows
-  Choosers* choosers = nullptr;        // modal text prompt and open panel
+  LoginItem* loginItem = nullptr;         // start at login
+  KeyMonitors* keyMonitors = nullptr;     // key presses in the program's own windows
+  Choosers* choosers = nullptr;           // modal text prompt and open panel
   // How applications are found and started; absent: the macOS open command.
   Launching* launching = nullptr;
   // The combinations the built-in kinds post (actions/key_profile.h); absent: macOS's.

@@ -7,7 +7,7 @@
 namespace vt {
 
 struct ProcessResult {
-  int exitCode = -1;  // -1 when the program could not be started or did not exit normally
+  int exitCode = -1;   // -1 when the program could not be started or did not exit normally
   std::string output;  // standard output and standard error, in the order written
 };
 

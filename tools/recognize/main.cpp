@@ -34,7 +34,9 @@ struct InputError {
 
 // A name as a JSON string: quoted, with control characters escaped (the input was JSON, so it
 // is valid UTF-8).
-std::string quoted(const std::string& name) { return Json(name).dump(); }
+std::string quoted(const std::string& name) {
+  return Json(name).dump();
+}
 
 Stroke strokeFrom(const Json& json, const std::string& where) {
   if (!json.is_array()) throw InputError{where + ": a stroke must be an array of [x, y] pairs"};

@@ -80,6 +80,8 @@ ProcessResult PosixProcesses::run(const std::string& program,
   return result;
 }
 
-int PosixProcesses::currentPid() const { return static_cast<int>(::getpid()); }
+int PosixProcesses::currentPid() const {
+  return static_cast<int>(::getpid());
+}
 
 }  // namespace vt

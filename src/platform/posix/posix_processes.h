@@ -9,8 +9,7 @@ class PosixProcesses : public Processes {
  public:
   std::optional<int> launch(const std::string& program,
                             const std::vector<std::string>& arguments) override;
-  ProcessResult run(const std::string& program,
-                    const std::vector<std::string>& arguments) override;
+  ProcessResult run(const std::string& program, const std::vector<std::string>& arguments) override;
   int currentPid() const override;
 };
 

@@ -3,8 +3,8 @@
 namespace vt {
 
 SimPlatform::SimPlatform() : root_(makeTemporaryFolder("velkin-sim-")) {
-  files_ = std::make_unique<PosixFiles>(joinPath(root_, "Application Support"),
-                                        joinPath(root_, "tmp"));
+  files_ =
+      std::make_unique<PosixFiles>(joinPath(root_, "Application Support"), joinPath(root_, "tmp"));
   files_->createFolder(files_->applicationSupportFolder());
   files_->createFolder(files_->temporaryFolder());
 }

@@ -6,17 +6,17 @@
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
 #include "platform/sim/sim_accessibility.h"
-#include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_application.h"
 #include "platform/sim/sim_event_tap.h"
+#include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_panels.h"
 #include "platform/sim/sim_record.h"
 #include "platform/sim/sim_screens.h"
 #include "platform/sim/sim_services.h"
 #include "platform/sim/sim_time.h"
-#include "platform/sim/sim_workspace.h"
 #include "platform/sim/sim_update.h"
 #include "platform/sim/sim_user_services.h"
+#include "platform/sim/sim_workspace.h"
 
 namespace vt {
 

@@ -20,7 +20,8 @@ class SimRecord {
   std::vector<std::string> of(const std::string& kind) const {
     std::vector<std::string> found;
     for (const auto& line : lines_) {
-      if (line == kind) found.emplace_back();
+      if (line == kind)
+        found.emplace_back();
       else if (line.size() > kind.size() && line.compare(0, kind.size(), kind) == 0 &&
                line[kind.size()] == ' ')
         found.push_back(line.substr(kind.size() + 1));

@@ -14,7 +14,9 @@ void SimUserDefaults::setString(const std::string& key, const std::string& value
   values_[key] = value;
 }
 
-void SimUserDefaults::remove(const std::string& key) { values_.erase(key); }
+void SimUserDefaults::remove(const std::string& key) {
+  values_.erase(key);
+}
 
 std::string joinedCommandLine(const std::string& program,
                               const std::vector<std::string>& arguments) {

@@ -36,8 +36,7 @@ class SimProcesses : public Processes {
   explicit SimProcesses(SimRecord& record) : record_(record) {}
   std::optional<int> launch(const std::string& program,
                             const std::vector<std::string>& arguments) override;
-  ProcessResult run(const std::string& program,
-                    const std::vector<std::string>& arguments) override;
+  ProcessResult run(const std::string& program, const std::vector<std::string>& arguments) override;
   int currentPid() const override { return 1000; }
 
   // What `run` of `program` answers; an unscripted program cannot be started.

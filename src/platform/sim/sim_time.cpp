@@ -57,7 +57,9 @@ void SimTime::runUntilIdle() {
   }
 }
 
-void SimTime::advance(double seconds) { advanceTo(now() + seconds); }
+void SimTime::advance(double seconds) {
+  advanceTo(now() + seconds);
+}
 
 void SimTime::advanceTo(double time) {
   while (runOneDueBy(time)) {
