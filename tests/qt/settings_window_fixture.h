@@ -28,9 +28,7 @@ class SettingsWindowFixture : public EngineFixture {
 
   // Replaces the bindings by one enabled binding per letter, of one kind, without a value.
   void bind(const std::vector<std::string>& letters, ActionKind kind = ActionKind::openApp) {
-    std::vector<CharAction> actions;
-    for (const auto& letter : letters) actions.emplace_back(letter, kind);
-    config.setActions(actions);
+    config.setActions(bindingsFor(letters, kind));
     settle();
   }
   const CharAction& action(std::size_t index) { return config.actions().at(index); }

@@ -28,8 +28,7 @@ class SettingsFixture : public EngineFixture {
   // Replaces the bindings by one enabled binding per letter, of one kind, without a value.
   std::vector<CharAction> bind(const std::vector<std::string>& letters,
                                ActionKind kind = ActionKind::openApp) {
-    std::vector<CharAction> actions;
-    for (const auto& letter : letters) actions.emplace_back(letter, kind);
+    auto actions = bindingsFor(letters, kind);
     config.setActions(actions);
     return actions;
   }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "actions/char_action.h"
 #include "platform/key_monitor.h"
 #include "settings/settings_view.h"
 #include "support/engine_desk.h"
@@ -21,6 +25,14 @@ inline SettingsView::Services settingsServices(EngineDesk& desk, GestureEngine& 
           .engine = engine,
           .blocker = desk.blocker,
           .templates = desk.templates};
+}
+
+// One enabled binding per letter, of one kind, without a value.
+inline std::vector<CharAction> bindingsFor(const std::vector<std::string>& letters,
+                                           ActionKind kind) {
+  std::vector<CharAction> actions;
+  for (const auto& letter : letters) actions.emplace_back(letter, kind);
+  return actions;
 }
 
 }  // namespace vt
