@@ -1,3 +1,5 @@
+#include "settings/action_table.h"
+
 #include <algorithm>
 
 #include "actions/config.h"
@@ -5,8 +7,10 @@
 #include "platform/choosers.h"
 #include "platform/files.h"
 #include "platform/main_queue.h"
+#include "settings/bindings.h"
+#include "settings/letter_training.h"
 #include "settings/settings_texts.h"
-#include "settings/settings_view.h"
+#include "settings/shortcut_recording.h"
 
 namespace vt {
 namespace {
@@ -74,12 +78,24 @@ std::vector<std::string> candidateLetters() {
 
 }  // namespace
 
-std::vector<std::string> SettingsView::standardAppFolders(const std::string& homeFolder) {
-  return {"/Applications", "/System/Applications", "/System/Applications/Utilities",
-          homeFolder + "/Applications", "/System/Library/CoreServices"};
+ActionTable::ActionTable(Services services, std::vector<std::string> appFolders,
+                         LetterTraining& training, ShortcutRecording& recording,
+                         std::function<void()> changed)
+    : config_(services.config),
+      application_(services.application),
+      choosers_(services.choosers),
+      mainQueue_(services.mainQueue),
+      files_(services.files),
+      appFolders_(std::move(appFolders)),
+      training_(training),
+      recording_(recording),
+      changed_(std::move(changed)) {}
+
+const std::vector<CharAction>& ActionTable::bindings() const {
+  return config_.actions();
 }
 
-std::vector<AddMenuItem> SettingsView::addMenu() const {
+std::vector<AddMenuItem> ActionTable::addMenu() const {
   std::vector<AddMenuItem> items{{AddMenuItem::Kind::custom, std::string(texts::kAddCustomItem)},
                                  {AddMenuItem::Kind::divider, ""}};
   const auto& actions = config_.actions();
@@ -93,7 +109,7 @@ std::vector<AddMenuItem> SettingsView::addMenu() const {
   return items;
 }
 
-RowLook SettingsView::row(const CharAction& action) const {
+RowLook ActionTable::row(const CharAction& action) const {
   RowLook look;
   look.opacity = action.enabled ? 1.0 : kDisabledOpacity;
   look.selected = selectedId_ == action.id;
@@ -112,7 +128,7 @@ RowLook SettingsView::row(const CharAction& action) const {
     }
   } else if (recordsKey(action.kind)) {
     look.editor = ValueEditor::recorder;
-    look.label = recorderLabel(action);
+    look.label = recording_.label(action);
   } else if (!needsValue(action.kind)) {
     look.editor = ValueEditor::none;
     look.label = {std::string(texts::kNoValue), Tone::tertiary};
@@ -121,22 +137,22 @@ RowLook SettingsView::row(const CharAction& action) const {
     look.label = {std::string(texts::kExamplePrefix) + std::string(texts::kExampleDomain),
                   Tone::secondary};
   }
-  look.trainingTitle = trainingTitle(action.letter);
-  look.preview = strokePreview(action);
+  look.trainingTitle = training_.title(action.letter);
+  look.preview = training_.preview(action);
   return look;
 }
 
-void SettingsView::addRow(const std::string& letter) {
+void ActionTable::addRow(const std::string& letter) {
   CharAction action(letter, ActionKind::openApp, "", true);
   auto actions = config_.actions();
   actions.push_back(action);
   config_.setActions(std::move(actions));
   config_.sortActions();
   selectedId_ = action.id;
-  changed();
+  changed_();
 }
 
-void SettingsView::addCustom() {
+void ActionTable::addCustom() {
   TextPrompt prompt;
   prompt.title = texts::kCustomTitle;
   prompt.message = texts::kCustomMessage;
@@ -155,10 +171,10 @@ void SettingsView::addCustom() {
     }
   }
   addRow(letter);
-  if (!hasAnyStroke(letter)) startTraining(letter);
+  if (!training_.hasAnyStroke(letter)) training_.start(letter);
 }
 
-void SettingsView::deleteSelected() {
+void ActionTable::deleteSelected() {
   if (!selectedId_) return;
   auto actions = config_.actions();
   auto found = std::find_if(actions.begin(), actions.end(),
@@ -173,40 +189,40 @@ void SettingsView::deleteSelected() {
   else
     selectedId_.reset();
   config_.setActions(std::move(actions));
-  changed();
+  changed_();
 }
 
-void SettingsView::deleteRow(const Uuid& id) {
+void ActionTable::deleteRow(const Uuid& id) {
   auto actions = config_.actions();
   auto removed = std::erase_if(actions, [&](const CharAction& action) { return action.id == id; });
   if (removed > 0) config_.setActions(std::move(actions));
 }
 
-void SettingsView::selectRow(const Uuid& id) {
+void ActionTable::selectRow(const Uuid& id) {
   selectedId_ = id;
-  changed();
+  changed_();
 }
 
-void SettingsView::setRowEnabled(const Uuid& id, bool enabled) {
-  editRow(id, [&](CharAction& action) { action.enabled = enabled; });
+void ActionTable::setRowEnabled(const Uuid& id, bool enabled) {
+  editBinding(config_, id, [&](CharAction& action) { action.enabled = enabled; });
 }
 
-void SettingsView::setRowLetter(const Uuid& id, const std::string& letter) {
-  editRow(id, [&](CharAction& action) { action.letter = letter; });
+void ActionTable::setRowLetter(const Uuid& id, const std::string& letter) {
+  editBinding(config_, id, [&](CharAction& action) { action.letter = letter; });
 }
 
-void SettingsView::commitRowLetter() {
+void ActionTable::commitRowLetter() {
   config_.sortActions();
 }
 
-void SettingsView::setRowValue(const Uuid& id, const std::string& value) {
-  editRow(id, [&](CharAction& action) { action.value = value; });
+void ActionTable::setRowValue(const Uuid& id, const std::string& value) {
+  editBinding(config_, id, [&](CharAction& action) { action.value = value; });
 }
 
-void SettingsView::setRowKind(const Uuid& id, ActionKind kind) {
-  auto before = rowWith(id);
+void ActionTable::setRowKind(const Uuid& id, ActionKind kind) {
+  auto before = findBinding(config_, id);
   if (!before || before->kind == kind) return;
-  editRow(id, [&](CharAction& action) {
+  editBinding(config_, id, [&](CharAction& action) {
     action.kind = kind;
     action.value.clear();
   });
@@ -221,12 +237,12 @@ void SettingsView::setRowKind(const Uuid& id, ActionKind kind) {
       if (alive.lock()) pickFile(id);
     });
   } else if (kind == ActionKind::shortcut) {
-    startRecording(id);
+    recording_.start(id);
   }
 }
 
-void SettingsView::pickApp(const Uuid& id) {
-  if (!rowWith(id)) return;
+void ActionTable::pickApp(const Uuid& id) {
+  if (!findBinding(config_, id)) return;
   OpenPanel panel;
   if (!appFolders_.empty()) panel.startFolder = appFolders_.front();
   panel.applicationsOnly = true;
@@ -237,8 +253,8 @@ void SettingsView::pickApp(const Uuid& id) {
   if (auto path = choosers_.chooseItem(panel)) setRowValue(id, *path);
 }
 
-void SettingsView::pickFile(const Uuid& id) {
-  if (!rowWith(id)) return;
+void ActionTable::pickFile(const Uuid& id) {
+  if (!findBinding(config_, id)) return;
   OpenPanel panel;
   panel.canChooseFiles = true;
   panel.canChooseFolders = true;
@@ -246,7 +262,7 @@ void SettingsView::pickFile(const Uuid& id) {
   if (auto path = choosers_.chooseItem(panel)) setRowValue(id, *path);
 }
 
-std::optional<std::string> SettingsView::appURL(std::string_view value) const {
+std::optional<std::string> ActionTable::appURL(std::string_view value) const {
   std::string name = trimmed(value);
   if (name.empty()) return std::nullopt;
   if (name.front() == '/') return name;
@@ -258,7 +274,7 @@ std::optional<std::string> SettingsView::appURL(std::string_view value) const {
   return std::nullopt;
 }
 
-std::optional<std::string> SettingsView::appName(std::string_view value) {
+std::optional<std::string> ActionTable::appName(std::string_view value) {
   std::string name = trimmed(value);
   if (name.empty()) return std::nullopt;
   name = lastPathComponent(name);

@@ -1,78 +1,94 @@
+#include "settings/letter_training.h"
+
 #include "gesture/gesture_engine.h"
 #include "recognition/template_store.h"
 #include "settings/settings_texts.h"
-#include "settings/settings_view.h"
 
 namespace vt {
 
-void SettingsView::startTraining(const std::string& letter) {
+LetterTraining::LetterTraining(TemplateStore& templates, GestureEngine& engine,
+                               ExclusiveProcedures& procedures, std::function<void()> changed)
+    : templates_(templates),
+      engine_(engine),
+      procedures_(procedures),
+      changed_(std::move(changed)) {
+  procedures_.join(*this);
+}
+
+LetterTraining::~LetterTraining() {
+  // Nothing may call into a flow that is gone.
+  engine_.trainingLetter.reset();
+  engine_.onTrained = nullptr;
+}
+
+void LetterTraining::start(const std::string& letter) {
   if (letter.empty()) return;
-  endCalibration();
-  endWindowLearning();
-  training_ = letter;
+  procedures_.starting(*this);
+  letter_ = letter;
   trainedCount_ = static_cast<int>(templates_.count(letter));
   engine_.trainingLetter = letter;
   engine_.onTrained = [this](const std::string& trainedLetter) { trained(trainedLetter); };
-  changed();
+  changed_();
 }
 
-void SettingsView::trained(const std::string& letter) {
+void LetterTraining::trained(const std::string& letter) {
   trainedCount_ = static_cast<int>(templates_.count(letter));
-  ++refresh_;
-  changed();
+  changed_();
 }
 
-void SettingsView::clearTraining() {
-  if (!training_) return;
-  templates_.clear(*training_);
+void LetterTraining::clear() {
+  if (!letter_) return;
+  templates_.clear(*letter_);
   trainedCount_ = 0;
-  ++refresh_;
-  changed();
+  changed_();
 }
 
-void SettingsView::stopTraining() {
-  training_.reset();
+void LetterTraining::end() {
+  if (!letter_) return;
+  letter_.reset();
   engine_.trainingLetter.reset();
   engine_.onTrained = nullptr;
-  ++refresh_;
-  changed();
+  changed_();
 }
 
-std::optional<TrainingPanel> SettingsView::trainingPanel() const {
-  if (!training_) return std::nullopt;
+std::optional<TrainingPanel> LetterTraining::panel() const {
+  if (!letter_) return std::nullopt;
   return TrainingPanel{
-      *training_,
-      std::string(texts::kTrainingLead) + *training_ + std::string(texts::kTrainingTail),
+      *letter_, std::string(texts::kTrainingLead) + *letter_ + std::string(texts::kTrainingTail),
       std::string(texts::kTrainingCountLead) + std::to_string(trainedCount_) +
           std::string(texts::kTrainingCountTail)};
 }
 
-std::string SettingsView::trainingTitle(const std::string& letter) const {
+std::string LetterTraining::title(const std::string& letter) const {
   std::size_t count = templates_.count(letter);
   return count < 1 ? std::string(texts::kTrainButton) : std::to_string(count);
 }
 
-std::optional<StrokePreview> SettingsView::strokePreview(const CharAction& action) const {
+bool LetterTraining::hasAnyStroke(const std::string& letter) const {
+  return templates_.previewStroke(letter).has_value();
+}
+
+void LetterTraining::hoverLetter(const Uuid& id) {
+  hoverId_ = id;
+  changed_();
+}
+
+void LetterTraining::leaveLetter(const Uuid& id) {
+  // Entering the next row's field may come before leaving this one.
+  if (hoverId_ != id) return;
+  hoverId_.reset();
+  changed_();
+}
+
+void LetterTraining::dismissPreview() {
+  if (hoverId_) leaveLetter(*hoverId_);
+}
+
+std::optional<StrokePreview> LetterTraining::preview(const CharAction& action) const {
   if (hoverId_ != action.id) return std::nullopt;
   auto shape = templates_.previewStroke(action.letter);
   if (!shape) return std::nullopt;
   return StrokePreview{action.letter, shape->points, shape->learned};
-}
-
-bool SettingsView::hasAnyStroke(const std::string& letter) const {
-  return templates_.previewStroke(letter).has_value();
-}
-
-void SettingsView::hoverLetter(const Uuid& id) {
-  hoverId_ = id;
-  changed();
-}
-
-void SettingsView::leaveLetter(const Uuid& id) {
-  // Entering the next row's field may come before leaving this one.
-  if (hoverId_ != id) return;
-  hoverId_.reset();
-  changed();
 }
 
 }  // namespace vt

@@ -1,26 +1,40 @@
+#include "settings/shortcut_recording.h"
+
 #include "actions/config.h"
 #include "actions/shortcut.h"
 #include "gesture/event_blocker.h"
+#include "platform/keyboard.h"
+#include "settings/bindings.h"
 #include "settings/settings_texts.h"
-#include "settings/settings_view.h"
 
 namespace vt {
 namespace {
 
 constexpr std::uint16_t kDeleteKey = 51;
 constexpr std::uint16_t kEscapeKey = 53;
-// Shift, control, option and command; caps lock, the function key and device bits do not count.
-constexpr std::uint64_t kModifierMask = 0x1E0000;
+// Caps lock, the function key and device bits do not make a plain key a combination.
+constexpr std::uint64_t kModifierMask =
+    EventFlags::shift | EventFlags::control | EventFlags::option | EventFlags::command;
 
 }  // namespace
 
-void SettingsView::startRecording(const Uuid& id) {
-  stopRecording();
-  recordingId_ = id;
+ShortcutRecording::ShortcutRecording(Config& config, EventBlocker& blocker,
+                                     KeyMonitors& keyMonitors, std::function<void()> changed)
+    : config_(config), blocker_(blocker), keyMonitors_(keyMonitors), changed_(std::move(changed)) {}
+
+ShortcutRecording::~ShortcutRecording() {
+  // Nothing may call into a flow that is gone.
+  if (row_) blocker_.setOnRecord(nullptr);
+  if (keyMonitor_) keyMonitors_.removeMonitor(*keyMonitor_);
+}
+
+void ShortcutRecording::start(const Uuid& id) {
+  stop();
+  row_ = id;
   if (blocker_.isRunning()) {
     blocker_.setOnRecord(
         [this, id](std::uint16_t keyCode, std::uint64_t flags) { recordKey(id, keyCode, flags); });
-    changed();
+    changed_();
     return;
   }
   keyMonitor_ =
@@ -28,39 +42,42 @@ void SettingsView::startRecording(const Uuid& id) {
         recordKey(id, keyCode, flags);
         return true;
       });
-  changed();
+  changed_();
 }
 
-void SettingsView::stopRecording() {
-  recordingId_.reset();
+void ShortcutRecording::stop() {
+  row_.reset();
   blocker_.setOnRecord(nullptr);
   if (keyMonitor_) {
     keyMonitors_.removeMonitor(*keyMonitor_);
     keyMonitor_.reset();
   }
-  changed();
+  changed_();
 }
 
-void SettingsView::recordKey(const Uuid& id, std::uint16_t keyCode, std::uint64_t flags) {
+void ShortcutRecording::recordKey(const Uuid& id, std::uint16_t keyCode, std::uint64_t flags) {
+  auto store = [&](const std::string& value) {
+    editBinding(config_, id, [&](CharAction& action) { action.value = value; });
+  };
   bool plain = (flags & kModifierMask) == 0;
   if (keyCode == kDeleteKey && plain) {
-    setRowValue(id, "");
+    store("");
   } else if (keyCode != kEscapeKey || !plain) {
     // A key the notation cannot name ends recording as Escape does.
-    if (auto text = Shortcut::string(keyCode, flags)) setRowValue(id, *text);
+    if (auto text = Shortcut::string(keyCode, flags)) store(*text);
   }
-  stopRecording();
+  stop();
 }
 
-void SettingsView::pressRecorder(const Uuid& id) {
-  if (recordingId_ == id)
-    stopRecording();
+void ShortcutRecording::press(const Uuid& id) {
+  if (row_ == id)
+    stop();
   else
-    startRecording(id);
+    start(id);
 }
 
-ToneText SettingsView::recorderLabel(const CharAction& action) const {
-  if (recordingId_ == action.id) return {std::string(texts::kRecording), Tone::accent};
+ToneText ShortcutRecording::label(const CharAction& action) const {
+  if (row_ == action.id) return {std::string(texts::kRecording), Tone::accent};
   if (!action.value.empty()) return {Shortcut::pretty(action.value), Tone::primary};
   if (auto fallback = defaultKey(action.kind))
     return {std::string(texts::kDefaultKeyPrefix) + Shortcut::pretty(*fallback) +

@@ -9,7 +9,6 @@
 #include "gesture/live_state.h"
 #include "platform/format.h"
 #include "settings/settings_texts.h"
-#include "settings/settings_view.h"
 
 namespace vt {
 namespace {
@@ -83,72 +82,88 @@ ToneText spreadReadout(std::optional<double> liveSpreadMM, double spreadMM,
 
 }  // namespace vt
 
-// --- the calibration flow of the settings view ---
+// --- the calibration flow ---
 
 namespace vt {
 
-void SettingsView::startCalibration() {
-  stopTraining();
-  endWindowLearning();
-  calNarrow_.clear();
-  calWide_.clear();
-  calMajor_.clear();
-  calResult_.reset();
-  calStep_ = 1;
-  engine_.onCalibrate = [this](double spread, double major) { calibrationSample(spread, major); };
-  changed();
+SpreadCalibration::SpreadCalibration(Config& config, LiveState& liveState, GestureEngine& engine,
+                                     ExclusiveProcedures& procedures, std::function<void()> changed)
+    : config_(config),
+      liveState_(liveState),
+      engine_(engine),
+      procedures_(procedures),
+      changed_(std::move(changed)) {
+  procedures_.join(*this);
 }
 
-void SettingsView::cancelCalibration() {
-  endCalibration();
-}
-
-void SettingsView::endCalibration() {
-  calStep_ = 0;
+SpreadCalibration::~SpreadCalibration() {
+  // Nothing may call into a flow that is gone.
   engine_.onCalibrate = nullptr;
-  changed();
 }
 
-void SettingsView::calibrationSample(double spread, double major) {
-  if (calStep_ == 1) {
-    calNarrow_.push_back(spread);
-    calMajor_.push_back(major);
-    if (calNarrow_.size() >= static_cast<std::size_t>(calTarget)) calStep_ = 2;
-    changed();
-  } else if (calStep_ == 2) {
-    calWide_.push_back(spread);
-    calMajor_.push_back(major);
-    changed();
-    if (calWide_.size() >= static_cast<std::size_t>(calTarget)) finishCalibration();
+void SpreadCalibration::start() {
+  procedures_.starting(*this);
+  narrow_.clear();
+  wide_.clear();
+  majors_.clear();
+  result_.reset();
+  step_ = Step::together;
+  engine_.onCalibrate = [this](double spread, double major) { sample(spread, major); };
+  changed_();
+}
+
+void SpreadCalibration::end() {
+  if (step_ == Step::off) return;
+  step_ = Step::off;
+  engine_.onCalibrate = nullptr;
+  changed_();
+}
+
+void SpreadCalibration::sample(double spread, double major) {
+  switch (step_) {
+    case Step::together:
+      narrow_.push_back(spread);
+      majors_.push_back(major);
+      if (narrow_.size() >= static_cast<std::size_t>(target)) step_ = Step::spread;
+      changed_();
+      break;
+    case Step::spread:
+      wide_.push_back(spread);
+      majors_.push_back(major);
+      changed_();
+      if (wide_.size() >= static_cast<std::size_t>(target)) finish();
+      break;
+    case Step::off:
+      break;
   }
 }
 
-void SettingsView::finishCalibration() {
-  auto outcome = vt::finishCalibration(calNarrow_, calWide_, calMajor_);
+void SpreadCalibration::finish() {
+  auto outcome = finishCalibration(narrow_, wide_, majors_);
   config_.setSpreadMM(outcome.spreadMM);
   if (outcome.palmMajor) config_.setPalmMajor(*outcome.palmMajor);
-  calResult_ = outcome.summary;
-  endCalibration();
+  result_ = outcome.summary;
+  end();
 }
 
-ProcedurePanel SettingsView::calibrationPanel() const {
-  bool together = calStep_ <= 1;
+ProcedurePanel SpreadCalibration::panel() const {
+  bool together = step_ != Step::spread;
   return ProcedurePanel{
       together ? texts::kCalibrationBadgeTogether : texts::kCalibrationBadgeSpread, false,
       together ? texts::kCalibrationTogether : texts::kCalibrationSpread,
-      static_cast<int>(together ? calNarrow_.size() : calWide_.size()), calTarget};
+      static_cast<int>(together ? narrow_.size() : wide_.size()), target};
 }
 
-void SettingsView::setSpreadMM(double value) {
+void SpreadCalibration::setSpreadMM(double value) {
   config_.setSpreadMM(spreadRange.clamp(value));
 }
 
-std::string SettingsView::spreadThreshold() const {
+std::string SpreadCalibration::threshold() const {
   return spreadThresholdText(config_.spreadMM());
 }
 
-ToneText SettingsView::readout() const {
-  return spreadReadout(liveState_.spreadMM(), config_.spreadMM(), calResult_);
+ToneText SpreadCalibration::readout() const {
+  return spreadReadout(liveState_.spreadMM(), config_.spreadMM(), result_);
 }
 
 }  // namespace vt

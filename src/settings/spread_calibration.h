@@ -1,12 +1,18 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "settings/procedures.h"
 #include "settings/view_types.h"
 
 namespace vt {
+
+class Config;
+class GestureEngine;
+class LiveState;
 
 // The finger spread (mm) above which two fingers draw instead of scrolling, measured from ten
 // touches with the fingers together and ten with them spread; and the palm size measured on the
@@ -42,5 +48,58 @@ std::string spreadThresholdText(double spreadMM);
 // else the hint until a two-finger touch was seen, else that touch's spread and what it does.
 ToneText spreadReadout(std::optional<double> liveSpreadMM, double spreadMM,
                        const std::optional<std::string>& calResult);
+
+// The calibration flow and the spread section of the settings window: ten two-finger touches
+// with the fingers together, ten with them spread, then the threshold and the palm size are
+// written. While it runs it holds the engine's calibration hook. Main thread only.
+class SpreadCalibration final : public Procedure {
+ public:
+  enum class Step { off, together, spread };
+  static constexpr int target = calibration::kTarget;
+  static constexpr SliderRange spreadRange{calibration::kMinSpread, calibration::kMaxSpread, 1};
+
+  // `changed` is told after every change of what the flow shows.
+  SpreadCalibration(Config& config, LiveState& liveState, GestureEngine& engine,
+                    ExclusiveProcedures& procedures, std::function<void()> changed);
+  ~SpreadCalibration();
+  SpreadCalibration(const SpreadCalibration&) = delete;
+  SpreadCalibration& operator=(const SpreadCalibration&) = delete;
+
+  // Starts from the first step with no samples, ending whichever procedure runs.
+  void start();
+  // The panel's cancel button: the samples and the last summary stay until the next start.
+  void cancel() { end(); }
+  void end() override;
+  // One two-finger touch-down; ignored while the calibration does not run.
+  void sample(double spread, double major);
+
+  Step step() const { return step_; }
+  // The header's button starts a calibration only while none runs.
+  bool canStart() const { return step_ == Step::off; }
+  bool showsPanel() const { return step_ != Step::off; }
+  ProcedurePanel panel() const;
+  // The summary of the last finished calibration, until the next start.
+  const std::optional<std::string>& result() const { return result_; }
+
+  // The spread section: its slider, heading value and readout line.
+  void setSpreadMM(double value);
+  std::string threshold() const;
+  ToneText readout() const;
+
+ private:
+  void finish();
+
+  Config& config_;
+  LiveState& liveState_;
+  GestureEngine& engine_;
+  ExclusiveProcedures& procedures_;
+  std::function<void()> changed_;
+
+  Step step_ = Step::off;
+  std::vector<double> narrow_;
+  std::vector<double> wide_;
+  std::vector<double> majors_;
+  std::optional<std::string> result_;
+};
 
 }  // namespace vt

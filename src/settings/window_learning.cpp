@@ -7,7 +7,6 @@
 #include "gesture/gesture_engine.h"
 #include "platform/format.h"
 #include "settings/settings_texts.h"
-#include "settings/settings_view.h"
 
 namespace vt {
 
@@ -73,51 +72,63 @@ std::string windowGestureDescription(bool slideRight, bool moveUp) {
 
 }  // namespace vt
 
-// --- the learning flow of the settings view ---
+// --- the learning flow ---
 
 namespace vt {
 
-void SettingsView::startWindowLearning() {
-  stopTraining();
-  endCalibration();
-  winMove_.clear();
-  winResize_.clear();
-  winResult_.reset();
-  winStep_ = 1;
-  engine_.onWindowSample = [this](double drift, double dist, bool up, bool right, double spread) {
-    windowSample({drift, dist, up, right, spread});
-  };
-  changed();
+WindowLearning::WindowLearning(Config& config, GestureEngine& engine,
+                               ExclusiveProcedures& procedures, std::function<void()> changed)
+    : config_(config), engine_(engine), procedures_(procedures), changed_(std::move(changed)) {
+  procedures_.join(*this);
 }
 
-void SettingsView::cancelWindowLearning() {
-  endWindowLearning();
-}
-
-void SettingsView::endWindowLearning() {
-  winStep_ = 0;
+WindowLearning::~WindowLearning() {
+  // Nothing may call into a flow that is gone.
   engine_.onWindowSample = nullptr;
-  changed();
 }
 
-void SettingsView::windowSample(const WindowSample& sample) {
-  if (winStep_ == 1) {
-    winMove_.push_back(sample);
-    if (winMove_.size() >= static_cast<std::size_t>(winTarget)) winStep_ = 2;
-    changed();
-  } else if (winStep_ == 2) {
-    winResize_.push_back(sample);
-    changed();
-    if (winResize_.size() >= static_cast<std::size_t>(winTarget)) finishWindowLearning();
+void WindowLearning::start() {
+  procedures_.starting(*this);
+  move_.clear();
+  resize_.clear();
+  result_.reset();
+  step_ = Step::move;
+  engine_.onWindowSample = [this](double drift, double dist, bool up, bool right, double spread) {
+    sample({drift, dist, up, right, spread});
+  };
+  changed_();
+}
+
+void WindowLearning::end() {
+  if (step_ == Step::off) return;
+  step_ = Step::off;
+  engine_.onWindowSample = nullptr;
+  changed_();
+}
+
+void WindowLearning::sample(const WindowSample& sample) {
+  switch (step_) {
+    case Step::move:
+      move_.push_back(sample);
+      if (move_.size() >= static_cast<std::size_t>(target)) step_ = Step::resize;
+      changed_();
+      break;
+    case Step::resize:
+      resize_.push_back(sample);
+      changed_();
+      if (resize_.size() >= static_cast<std::size_t>(target)) finish();
+      break;
+    case Step::off:
+      break;
   }
 }
 
-void SettingsView::finishWindowLearning() {
-  auto learned = learnWindowGesture(winMove_, winResize_);
-  endWindowLearning();
+void WindowLearning::finish() {
+  auto learned = learnWindowGesture(move_, resize_);
+  end();
   if (!learned) {
-    winResult_ = std::string(texts::kLearningSameDirection);
-    changed();
+    result_ = std::string(texts::kLearningSameDirection);
+    changed_();
     return;
   }
   config_.setWinMoveUp(learned->moveUp);
@@ -125,19 +136,19 @@ void SettingsView::finishWindowLearning() {
   config_.setWinFixMax(learned->fixMax);
   config_.setWinSpreadMin(learned->spreadMin);
   config_.setWinSlideMin(slideMinFor(learned->slide, config_.winFixMax()));
-  winResult_ = learningSummary(config_.winSpreadMin(), config_.winFixMax(), config_.winSlideMin());
-  changed();
+  result_ = learningSummary(config_.winSpreadMin(), config_.winFixMax(), config_.winSlideMin());
+  changed_();
 }
 
-ProcedurePanel SettingsView::windowLearningPanel() const {
-  bool moving = winStep_ <= 1;
+ProcedurePanel WindowLearning::panel() const {
+  bool moving = step_ != Step::resize;
   return ProcedurePanel{moving ? texts::kLearningMoveIcon : texts::kLearningResizeIcon, true,
                         moving ? texts::kLearningMove : texts::kLearningResize,
-                        static_cast<int>(moving ? winMove_.size() : winResize_.size()), winTarget};
+                        static_cast<int>(moving ? move_.size() : resize_.size()), target};
 }
 
-std::string SettingsView::windowGestureDescription() const {
-  return vt::windowGestureDescription(config_.winSlideRight(), config_.winMoveUp());
+std::string WindowLearning::description() const {
+  return windowGestureDescription(config_.winSlideRight(), config_.winMoveUp());
 }
 
 }  // namespace vt

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "settings/procedures.h"
+#include "settings/view_types.h"
+
 namespace vt {
+
+class Config;
+class GestureEngine;
 
 // One measured hold-and-slide touch, as the gesture engine reports it while learning.
 struct WindowSample {
@@ -52,5 +59,53 @@ std::string learningSummary(double spreadMin, double fixMax, double slideMin);
 
 // The window-gesture section's description: which finger is held and which way moves.
 std::string windowGestureDescription(bool slideRight, bool moveUp);
+
+// The learning flow and the window-gesture section of the settings window: five touches for
+// moving, five for resizing, then the five window-gesture settings are written together (or
+// none, when both slid the same way). While it runs it holds the engine's window-sample hook.
+// Main thread only.
+class WindowLearning final : public Procedure {
+ public:
+  enum class Step { off, move, resize };
+  static constexpr int target = learning::kTarget;
+
+  // `changed` is told after every change of what the flow shows.
+  WindowLearning(Config& config, GestureEngine& engine, ExclusiveProcedures& procedures,
+                 std::function<void()> changed);
+  ~WindowLearning();
+  WindowLearning(const WindowLearning&) = delete;
+  WindowLearning& operator=(const WindowLearning&) = delete;
+
+  // Starts from the move step with no samples, ending whichever procedure runs.
+  void start();
+  // The panel's cancel button: the samples and the last result stay until the next start.
+  void cancel() { end(); }
+  void end() override;
+  // One measured hold-and-slide touch; ignored while learning does not run.
+  void sample(const WindowSample& sample);
+
+  Step step() const { return step_; }
+  // The header's button starts learning only while none runs.
+  bool canStart() const { return step_ == Step::off; }
+  bool showsPanel() const { return step_ != Step::off; }
+  ProcedurePanel panel() const;
+  // The summary or the error line of the last finished learning, until the next start.
+  const std::optional<std::string>& result() const { return result_; }
+  // The section's description of the gesture as the settings hold it now.
+  std::string description() const;
+
+ private:
+  void finish();
+
+  Config& config_;
+  GestureEngine& engine_;
+  ExclusiveProcedures& procedures_;
+  std::function<void()> changed_;
+
+  Step step_ = Step::off;
+  std::vector<WindowSample> move_;
+  std::vector<WindowSample> resize_;
+  std::optional<std::string> result_;
+};
 
 }  // namespace vt

@@ -30,11 +30,11 @@ TEST_F(SettingsScreenshots, CalibratingWhileARowRecordsAShortcut) {
                window->rect().center());
 
   QTest::mouseClick(window->calibrateButton(), Qt::LeftButton);
-  for (double spread : {12.0, 13.5, 11.8, 12.6}) view.calibrationSample(spread, 5);
-  view.selectRow(action(1).id);
+  for (double spread : {12.0, 13.5, 11.8, 12.6}) view.calibration().sample(spread, 5);
+  view.table().selectRow(action(1).id);
   QTest::mouseClick(row(3).valueButton(), Qt::LeftButton);
   settle();
-  ASSERT_TRUE(view.recordingId());
+  ASSERT_TRUE(view.recording().row());
   ASSERT_TRUE(window->calibrationPanel()->isVisible());
   desktop::save(grabWindow(*window), QStringLiteral("settings-calibrating.png"));
 }
@@ -45,8 +45,8 @@ TEST_F(SettingsScreenshots, TrainingALetterWithItsPreviewOpen) {
   present();
   window->move(QGuiApplication::primaryScreen()->availableGeometry().center() -
                window->rect().center());
-  view.startTraining(action(0).letter);
-  view.hoverLetter(action(0).id);
+  view.training().start(action(0).letter);
+  view.training().hoverLetter(action(0).id);
   settle();
   PreviewPopover& popover = window->table()->popover();
   ASSERT_TRUE(popover.isVisible());

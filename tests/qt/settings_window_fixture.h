@@ -8,9 +8,9 @@
 
 #include "platform/qt/qt_key_monitors.h"
 #include "platform/qt/settings_window.h"
-#include "recognition/template_store.h"
 #include "settings/settings_view.h"
 #include "support/engine_fixture.h"
+#include "support/settings_services.h"
 
 namespace vt {
 
@@ -23,28 +23,12 @@ class SettingsWindowFixture : public EngineFixture {
     window = std::make_unique<QtSettingsWindow>(view, [this] { ++closed; });
   }
 
-  SettingsView::Services services() {
-    return {.config = config,
-            .liveState = liveState,
-            .application = sim.application,
-            .loginItem = sim.loginItem,
-            .keyMonitors = keys,
-            .choosers = sim.choosers,
-            .mainQueue = sim.time,
-            .files = sim.files(),
-            .engine = engine,
-            .blocker = blocker,
-            .templates = templates};
-  }
-
   // Lets the window redraw (it draws once per turn of the event loop).
   static void settle() { QCoreApplication::processEvents(); }
 
   // Replaces the bindings by one enabled binding per letter, of one kind, without a value.
   void bind(const std::vector<std::string>& letters, ActionKind kind = ActionKind::openApp) {
-    std::vector<CharAction> actions;
-    for (const auto& letter : letters) actions.emplace_back(letter, kind);
-    config.setActions(actions);
+    config.setActions(bindingsFor(letters, kind));
     settle();
   }
   const CharAction& action(std::size_t index) { return config.actions().at(index); }
@@ -57,9 +41,9 @@ class SettingsWindowFixture : public EngineFixture {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
 
-  TemplateStore templates{sim.files()};
   QtKeyMonitors keys;
-  SettingsView view{services(), SettingsView::standardAppFolders("/home/me")};
+  SettingsView view{settingsServices(*this, engine, keys),
+                    SettingsView::standardAppFolders("/home/me")};
   std::unique_ptr<QtSettingsWindow> window;
   int closed = 0;
 };

@@ -8,7 +8,15 @@
 namespace vt {
 namespace {
 
+using look::qs;
 using Window = SettingsWindowFixture;
+
+// The titles of a menu's items, a divider as an empty one.
+QStringList titles(const QMenu& menu) {
+  QStringList list;
+  for (const QAction* item : menu.actions()) list << item->text();
+  return list;
+}
 
 TEST_F(Window, HasItsTitleAndSizeAndDrawsTheSettings) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Velkin Touch"));
@@ -17,14 +25,18 @@ TEST_F(Window, HasItsTitleAndSizeAndDrawsTheSettings) {
   config.setSpreadMM(31);
   config.setThreshold(0.75);
   settle();
-  EXPECT_EQ(window->spreadThreshold()->text(), QStringLiteral("31mm 이상이면 글자"));
+  const SpreadCalibration& calibration = view.calibration();
+  EXPECT_EQ(window->spreadThreshold()->text(), qs(calibration.threshold()));
   EXPECT_EQ(window->spreadSlider()->value(), 16);
   EXPECT_EQ(window->thresholdSlider()->value(), 500);
-  EXPECT_EQ(window->readout()->text(),
-            QStringLiteral("트랙패드에 두 손가락을 대보면 간격이 여기 표시돼요"));
+  const QString hint = window->readout()->text();
+  EXPECT_EQ(hint, qs(calibration.readout().text));
   liveState.setSpreadMM(35.4);
   settle();
-  EXPECT_EQ(window->readout()->text(), QStringLiteral("방금 댄 두 손가락: 35mm → 글자"));
+  EXPECT_EQ(window->readout()->text(), qs(calibration.readout().text));
+  EXPECT_NE(window->readout()->text(), hint);
+  EXPECT_EQ(window->windowDescription()->text(), qs(view.learning().description()));
+  EXPECT_TRUE(window->windowResult()->isHidden());
 }
 
 TEST_F(Window, HeaderAndBottomControlsReachTheirFlows) {
@@ -38,21 +50,22 @@ TEST_F(Window, HeaderAndBottomControlsReachTheirFlows) {
   ASSERT_TRUE(window->calibrationPanel()->isVisible());
   EXPECT_FALSE(window->calibrateButton()->isEnabled());
   EXPECT_TRUE(window->learnButton()->isEnabled());
-  for (int i = 0; i < 3; ++i) view.calibrationSample(12, 5);
+  for (int i = 0; i < 3; ++i) view.calibration().sample(12, 5);
   settle();
-  EXPECT_EQ(window->calibrationPanel()->instruction().text(),
-            QStringLiteral("검지+중지를 붙여서 트랙패드에 1초쯤 댔다 떼기"));
-  EXPECT_EQ(window->calibrationPanel()->counter().text(), QStringLiteral("3/10"));
+  const ProcedurePanel calibrating = view.calibration().panel();
+  EXPECT_EQ(calibrating.collected, 3);
+  EXPECT_EQ(window->calibrationPanel()->instruction().text(), qs(calibrating.instruction));
+  EXPECT_EQ(window->calibrationPanel()->counter().text(), qs(calibrating.counter()));
   QTest::mouseClick(window->calibrationPanel()->cancelButton(), Qt::LeftButton);
   settle();
   EXPECT_FALSE(window->calibrationPanel()->isVisible());
-  EXPECT_EQ(view.calStep(), 0);
+  EXPECT_EQ(view.calibration().step(), SpreadCalibration::Step::off);
 
   // Learning starts from its button; the threshold slider's ends store the ends exactly.
   QTest::mouseClick(window->learnButton(), Qt::LeftButton);
   settle();
   EXPECT_TRUE(window->learningPanel()->isVisible());
-  EXPECT_EQ(window->learningPanel()->counter().text(), QStringLiteral("0/5"));
+  EXPECT_EQ(window->learningPanel()->counter().text(), qs(view.learning().panel().counter()));
   QTest::keyClick(window->thresholdSlider(), Qt::Key_End);
   EXPECT_EQ(config.threshold(), 0.9);
   QTest::keyClick(window->thresholdSlider(), Qt::Key_Home);
@@ -70,11 +83,11 @@ TEST_F(Window, ClosingHidesTheWindowAndEndsEveryProcedure) {
   QTest::mouseClick(window->calibrateButton(), Qt::LeftButton);
   bind({"A"}, ActionKind::shortcut);
   QTest::mouseClick(row(0).valueButton(), Qt::LeftButton);
-  ASSERT_TRUE(view.recordingId());
+  ASSERT_TRUE(view.recording().row());
   window->close();
   EXPECT_EQ(closed, 1);
-  EXPECT_EQ(view.calStep(), 0);
-  EXPECT_FALSE(view.recordingId());
+  EXPECT_EQ(view.calibration().step(), SpreadCalibration::Step::off);
+  EXPECT_FALSE(view.recording().row());
   EXPECT_FALSE(engine.onCalibrate);
   EXPECT_FALSE(window->isVisible());
 }
@@ -88,13 +101,13 @@ TEST_F(Window, RowsSelectEditAndDelete) {
   // selects the row that moved up.
   QTest::mouseClick(&row(1), Qt::LeftButton, {}, QPoint(row(1).width() - 70, 4));
   settle();
-  EXPECT_EQ(view.selectedId(), action(1).id);
+  EXPECT_EQ(view.table().selectedId(), action(1).id);
   EXPECT_TRUE(row(1).isSelected());
   QTest::mouseClick(window->table()->deleteButton(), Qt::LeftButton);
   settle();
   ASSERT_EQ(config.actions().size(), 2u);
   EXPECT_EQ(action(1).letter, "C");
-  EXPECT_EQ(view.selectedId(), action(1).id);
+  EXPECT_EQ(view.table().selectedId(), action(1).id);
 
   // Typing in a letter field edits the binding as it goes; Return puts the table in order.
   QLineEdit* letter = row(0).letterField();
@@ -132,7 +145,7 @@ TEST_F(Window, KindPickerClearsTheValueAndOpensTheFileChooser) {
   sim.time.runUntilIdle();  // the chooser opens on the next turn
   EXPECT_EQ(action(0).value, "/home/me/notes.txt");
   settle();
-  EXPECT_EQ(row(0).valueButton()->text(), QStringLiteral("notes.txt"));
+  EXPECT_EQ(row(0).valueButton()->text(), qs(view.table().row(action(0)).label.text));
 }
 
 TEST_F(Window, ARecordedKeyComesFromTheKeyboardThroughTheLocalMonitor) {
@@ -140,17 +153,18 @@ TEST_F(Window, ARecordedKeyComesFromTheKeyboardThroughTheLocalMonitor) {
   bind({"A"}, ActionKind::shortcut);
   QTest::mouseClick(row(0).valueButton(), Qt::LeftButton);
   settle();
-  EXPECT_EQ(row(0).valueButton()->text(), QStringLiteral("키를 누르세요… (esc 취소)"));
+  ASSERT_EQ(view.recording().row(), action(0).id);
+  EXPECT_EQ(row(0).valueButton()->text(), qs(view.recording().label(action(0)).text));
 
   QTest::keyClick(window->windowHandle(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(action(0).value, "ctrl+shift+k");
-  EXPECT_FALSE(view.recordingId());
+  EXPECT_FALSE(view.recording().row());
 
   // Escape cancels without touching the value.
   QTest::mouseClick(row(0).valueButton(), Qt::LeftButton);
   QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
   EXPECT_EQ(action(0).value, "ctrl+shift+k");
-  EXPECT_FALSE(view.recordingId());
+  EXPECT_FALSE(view.recording().row());
 
   // With nothing recording, keys reach the widgets again.
   QLineEdit* letter = row(0).letterField();
@@ -164,29 +178,29 @@ TEST_F(Window, AddMenuAddsAFreeLetterAndTheCustomPromptTrainsANewShape) {
   bind({"A", "Up"});
   QMenu* menu = window->table()->addMenu();
   emit menu->aboutToShow();
-  QStringList titles;
-  for (QAction* item : menu->actions()) titles << item->text();
-  ASSERT_GE(titles.size(), 4);
-  EXPECT_EQ(titles[0], QStringLiteral("직접 입력…"));
-  EXPECT_EQ(titles[2], QStringLiteral("Down"));
+  QStringList expected;
+  for (const AddMenuItem& item : view.table().addMenu()) expected << qs(item.title);
+  EXPECT_EQ(titles(*menu), expected);
+  ASSERT_GE(expected.size(), 4);
+  ASSERT_EQ(expected[2], QStringLiteral("Down"));
   menu->actions()[2]->trigger();
   settle();
   ASSERT_EQ(config.actions().size(), 3u);
-  EXPECT_TRUE(window->table()->row(*view.selectedId())->isSelected());
+  EXPECT_TRUE(window->table()->row(*view.table().selectedId())->isSelected());
 
   sim.choosers.answerPrompt(" ✓ ");
   menu->actions()[0]->trigger();
-  QTest::qWait(20);  // the prompt opens once the menu has closed
+  // The prompt opens once the menu has closed.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.choosers.prompts().empty(); }, 2000));
   settle();
   EXPECT_EQ(sim.choosers.prompts().size(), 1u);
-  EXPECT_EQ(view.training(), std::optional<std::string>("✓"));
+  EXPECT_EQ(view.training().letter(), std::optional<std::string>("✓"));
   ASSERT_TRUE(window->trainingPanel()->isVisible());
-  EXPECT_EQ(window->trainingPanel()->progress().text(),
-            QStringLiteral("3번 이상 그리면 정확해져요 · 지금까지 0번"));
+  EXPECT_EQ(window->trainingPanel()->progress().text(), qs(view.training().panel()->progress));
   // Return presses "완료".
   QTest::keyClick(window.get(), Qt::Key_Return);
   settle();
-  EXPECT_FALSE(view.training());
+  EXPECT_FALSE(view.training().letter());
   EXPECT_FALSE(window->trainingPanel()->isVisible());
 }
 
@@ -198,7 +212,9 @@ TEST_F(Window, ThePointerOnALetterOpensItsAnimatedPreview) {
   settle();
   PreviewPopover& popover = window->table()->popover();
   ASSERT_TRUE(popover.isVisible());
-  EXPECT_EQ(popover.caption().text(), QStringLiteral("A · 기본 모양"));
+  const auto preview = view.table().row(action(0)).preview;
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(popover.caption().text(), qs(preview->caption()));
   EXPECT_EQ(popover.drawing().size(), QSize(140, 140));
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(row(0).letterField(), &leave);

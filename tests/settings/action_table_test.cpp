@@ -30,22 +30,22 @@ TEST_F(ActionTable, AddMenuOffersTheFreeCandidatesInOrder) {
     expected.push_back({Kind::letter, letter});
   for (char letter = 'B'; letter <= 'Z'; ++letter)
     expected.push_back({Kind::letter, std::string(1, letter)});
-  EXPECT_EQ(view.addMenu(), expected);
+  EXPECT_EQ(table.addMenu(), expected);
 
   std::vector<std::string> all{"Up", "Down", "Left", "Right", "/Up", "/Down"};
   for (char letter = 'A'; letter <= 'Z'; ++letter) all.emplace_back(1, letter);
   bind(all);
-  EXPECT_EQ(view.addMenu(), (std::vector<Item>{{Kind::custom, "직접 입력…"},
-                                               {Kind::divider, ""},
-                                               {Kind::noneLeft, "남은 글자가 없어요"}}));
+  EXPECT_EQ(table.addMenu(), (std::vector<Item>{{Kind::custom, "직접 입력…"},
+                                                {Kind::divider, ""},
+                                                {Kind::noneLeft, "남은 글자가 없어요"}}));
 }
 
 TEST_F(ActionTable, AddRowAppendsSortsAndSelects) {
   bind({"A", "C"});
-  view.addRow("B");
+  table.addRow("B");
   EXPECT_EQ(letters(), (std::vector<std::string>{"A", "B", "C"}));
   const CharAction& added = action(1);
-  EXPECT_EQ(view.selectedId(), added.id);
+  EXPECT_EQ(table.selectedId(), added.id);
   EXPECT_EQ(added.kind, ActionKind::openApp);
   EXPECT_EQ(added.value, "");
   EXPECT_TRUE(added.enabled);
@@ -55,36 +55,36 @@ TEST_F(ActionTable, AddRowAppendsSortsAndSelects) {
 
 TEST_F(ActionTable, DeleteSelectedMovesToTheNeighbour) {
   auto rows = bind({"A", "B", "C"});
-  view.deleteSelected();  // nothing selected
+  table.deleteSelected();  // nothing selected
   EXPECT_EQ(config.actions().size(), 3u);
 
-  view.selectRow(rows[1].id);
-  view.deleteSelected();
+  table.selectRow(rows[1].id);
+  table.deleteSelected();
   EXPECT_EQ(letters(), (std::vector<std::string>{"A", "C"}));
-  EXPECT_EQ(view.selectedId(), rows[2].id);  // the row that moved up
+  EXPECT_EQ(table.selectedId(), rows[2].id);  // the row that moved up
 
-  view.deleteSelected();  // the last row: the new last one is selected
-  EXPECT_EQ(view.selectedId(), rows[0].id);
+  table.deleteSelected();  // the last row: the new last one is selected
+  EXPECT_EQ(table.selectedId(), rows[0].id);
 
-  view.deleteSelected();  // the only row
+  table.deleteSelected();  // the only row
   EXPECT_TRUE(config.actions().empty());
-  EXPECT_EQ(view.selectedId(), std::nullopt);
-  EXPECT_FALSE(view.canDeleteSelected());
+  EXPECT_EQ(table.selectedId(), std::nullopt);
+  EXPECT_FALSE(table.canDeleteSelected());
 }
 
 TEST_F(ActionTable, ContextMenuDeleteKeepsTheSelection) {
   auto rows = bind({"A", "B"});
-  view.selectRow(rows[0].id);
-  view.deleteRow(rows[0].id);
+  table.selectRow(rows[0].id);
+  table.deleteRow(rows[0].id);
   EXPECT_EQ(letters(), (std::vector<std::string>{"B"}));
-  EXPECT_EQ(view.selectedId(), rows[0].id);
-  view.deleteSelected();  // the selected row is gone: nothing happens
+  EXPECT_EQ(table.selectedId(), rows[0].id);
+  table.deleteSelected();  // the selected row is gone: nothing happens
   EXPECT_EQ(letters(), (std::vector<std::string>{"B"}));
 }
 
 TEST_F(ActionTable, CustomLetters) {
   auto rows = bind({"A", "Z"});
-  view.addCustom();  // cancelled
+  table.addCustom();  // cancelled
   ASSERT_EQ(sim.choosers.prompts().size(), 1u);
   const TextPrompt& prompt = sim.choosers.prompts()[0];
   EXPECT_EQ(prompt.title, "글자 추가");
@@ -96,24 +96,24 @@ TEST_F(ActionTable, CustomLetters) {
   EXPECT_EQ(config.actions().size(), 2u);
 
   sim.choosers.answerPrompt(" \t\u3000 ");  // only white space
-  view.addCustom();
+  table.addCustom();
   EXPECT_EQ(config.actions().size(), 2u);
 
   sim.choosers.answerPrompt("  A ");  // exists: only selected
-  view.addCustom();
+  table.addCustom();
   EXPECT_EQ(config.actions().size(), 2u);
-  EXPECT_EQ(view.selectedId(), rows[0].id);
+  EXPECT_EQ(table.selectedId(), rows[0].id);
 
   sim.choosers.answerPrompt("\u3000a \t");  // the other case is another letter
-  view.addCustom();
+  table.addCustom();
   ASSERT_EQ(config.actions().size(), 3u);
   auto added = std::find_if(config.actions().begin(), config.actions().end(),
                             [](const CharAction& a) { return a.letter == "a"; });
   ASSERT_NE(added, config.actions().end());
-  EXPECT_EQ(view.selectedId(), added->id);
+  EXPECT_EQ(table.selectedId(), added->id);
 
   sim.choosers.answerPrompt("가\n");  // line breaks are kept
-  view.addCustom();
+  table.addCustom();
   EXPECT_EQ(config.actions().size(), 4u);
   auto now = letters();
   EXPECT_EQ(std::count(now.begin(), now.end(), std::string("가\n")), 1);
@@ -121,9 +121,9 @@ TEST_F(ActionTable, CustomLetters) {
 
 TEST_F(ActionTable, KindChangeClearsTheValueAndOpensTheEditor) {
   auto rows = bind({"A", "B", "C", "D"});
-  for (const auto& row : rows) view.setRowValue(row.id, "/Applications/Notes.app");
+  for (const auto& row : rows) table.setRowValue(row.id, "/Applications/Notes.app");
 
-  view.setRowKind(rows[0].id, ActionKind::openFile);
+  table.setRowKind(rows[0].id, ActionKind::openFile);
   EXPECT_EQ(action(0).value, "");
   EXPECT_TRUE(sim.choosers.panels().empty());  // after the picker's event
   sim.choosers.answerPanel("/Users/me/Documents/plan.txt");
@@ -135,17 +135,17 @@ TEST_F(ActionTable, KindChangeClearsTheValueAndOpensTheEditor) {
   EXPECT_TRUE(sim.record.of("activate").empty());
   EXPECT_EQ(action(0).value, "/Users/me/Documents/plan.txt");
 
-  view.setRowKind(rows[1].id, ActionKind::openWebsite);
+  table.setRowKind(rows[1].id, ActionKind::openWebsite);
   sim.time.runUntilIdle();
   EXPECT_EQ(action(1).value, "");
   EXPECT_EQ(sim.choosers.panels().size(), 1u);
-  EXPECT_EQ(view.recordingId(), std::nullopt);
+  EXPECT_EQ(recording.row(), std::nullopt);
 
-  view.setRowKind(rows[2].id, ActionKind::shortcut);
+  table.setRowKind(rows[2].id, ActionKind::shortcut);
   EXPECT_EQ(action(2).value, "");
-  EXPECT_EQ(view.recordingId(), rows[2].id);
+  EXPECT_EQ(recording.row(), rows[2].id);
 
-  view.setRowKind(rows[3].id, ActionKind::openApp);  // unchanged kind: nothing at all
+  table.setRowKind(rows[3].id, ActionKind::openApp);  // unchanged kind: nothing at all
   sim.time.runUntilIdle();
   EXPECT_EQ(action(3).value, "/Applications/Notes.app");
   EXPECT_EQ(sim.choosers.panels().size(), 1u);
@@ -153,8 +153,8 @@ TEST_F(ActionTable, KindChangeClearsTheValueAndOpensTheEditor) {
 
 TEST_F(ActionTable, ApplicationChooser) {
   auto rows = bind({"A"}, ActionKind::openFile);
-  view.setRowValue(rows[0].id, "/Users/me/plan.txt");
-  view.setRowKind(rows[0].id, ActionKind::openApp);
+  table.setRowValue(rows[0].id, "/Users/me/plan.txt");
+  table.setRowKind(rows[0].id, ActionKind::openApp);
   sim.time.runUntilIdle();  // cancelled: stays cleared
   ASSERT_EQ(sim.choosers.panels().size(), 1u);
   const OpenPanel& panel = sim.choosers.panels()[0];
@@ -165,37 +165,37 @@ TEST_F(ActionTable, ApplicationChooser) {
   EXPECT_EQ(action(0).value, "");
 
   sim.choosers.answerPanel("/Applications/Mail.app");
-  view.pickApp(rows[0].id);
+  table.pickApp(rows[0].id);
   EXPECT_EQ(action(0).value, "/Applications/Mail.app");
-  view.pickApp(rows[0].id);  // cancelled: unchanged
+  table.pickApp(rows[0].id);  // cancelled: unchanged
   EXPECT_EQ(action(0).value, "/Applications/Mail.app");
 
   // A row deleted before its deferred chooser opens gets none.
-  view.setRowKind(rows[0].id, ActionKind::openFile);
-  view.deleteRow(rows[0].id);
+  table.setRowKind(rows[0].id, ActionKind::openFile);
+  table.deleteRow(rows[0].id);
   sim.time.runUntilIdle();
   EXPECT_EQ(sim.choosers.panels().size(), 3u);
 }
 
 TEST_F(ActionTable, AppNamesAndLocations) {
-  EXPECT_EQ(SettingsView::appName("/System/Applications/Notes.app"), "Notes");
-  EXPECT_EQ(SettingsView::appName("Notes"), "Notes");
-  EXPECT_EQ(SettingsView::appName(" Notes.app\t"), "Notes");
-  EXPECT_EQ(SettingsView::appName(" \t"), std::nullopt);
+  EXPECT_EQ(vt::ActionTable::appName("/System/Applications/Notes.app"), "Notes");
+  EXPECT_EQ(vt::ActionTable::appName("Notes"), "Notes");
+  EXPECT_EQ(vt::ActionTable::appName(" Notes.app\t"), "Notes");
+  EXPECT_EQ(vt::ActionTable::appName(" \t"), std::nullopt);
 
-  EXPECT_EQ(view.appURL("Notes"), std::nullopt);
+  EXPECT_EQ(table.appURL("Notes"), std::nullopt);
   installApp("/System/Applications/Notes.app");
-  EXPECT_EQ(view.appURL("Notes"), sim.root() + "/System/Applications/Notes.app");
+  EXPECT_EQ(table.appURL("Notes"), sim.root() + "/System/Applications/Notes.app");
   installApp("/Applications/Notes.app");
-  EXPECT_EQ(view.appURL(" Notes.app "), sim.root() + "/Applications/Notes.app");
+  EXPECT_EQ(table.appURL(" Notes.app "), sim.root() + "/Applications/Notes.app");
   installApp("/Users/me/Applications/Tool.app");
-  EXPECT_EQ(view.appURL("Tool"), sim.root() + "/Users/me/Applications/Tool.app");
+  EXPECT_EQ(table.appURL("Tool"), sim.root() + "/Users/me/Applications/Tool.app");
   installApp("/System/Library/CoreServices/Finder.app");
-  EXPECT_EQ(view.appIcon("Finder"), sim.root() + "/System/Library/CoreServices/Finder.app");
+  EXPECT_EQ(table.appIcon("Finder"), sim.root() + "/System/Library/CoreServices/Finder.app");
   installApp("/Applications/Utilities/Terminal.app");  // not a folder this list searches
-  EXPECT_EQ(view.appURL("Terminal"), std::nullopt);
-  EXPECT_EQ(view.appURL("/Some/Where/Tool.app"), "/Some/Where/Tool.app");  // taken as it is
-  EXPECT_EQ(view.appURL(""), std::nullopt);
+  EXPECT_EQ(table.appURL("Terminal"), std::nullopt);
+  EXPECT_EQ(table.appURL("/Some/Where/Tool.app"), "/Some/Where/Tool.app");  // taken as it is
+  EXPECT_EQ(table.appURL(""), std::nullopt);
 }
 
 TEST_F(ActionTable, RowLooks) {
@@ -211,9 +211,9 @@ TEST_F(ActionTable, RowLooks) {
       {"H", ActionKind::shortcut, "cmd+t"},
   };
   config.setActions(rows);
-  view.selectRow(rows[1].id);
+  table.selectRow(rows[1].id);
 
-  auto look = [&](std::size_t i) { return view.row(rows[i]); };
+  auto look = [&](std::size_t i) { return table.row(rows[i]); };
   EXPECT_EQ(look(0).editor, ValueEditor::appButton);
   EXPECT_EQ(look(0).label, (ToneText{"앱 선택…", Tone::secondary}));
   EXPECT_EQ(look(0).iconPath, std::nullopt);
@@ -240,14 +240,14 @@ TEST_F(ActionTable, RowLooks) {
 
 TEST_F(ActionTable, RowEditsWriteTheBindingAndOnlyReturnSorts) {
   auto rows = bind({"A", "B"});
-  view.setRowLetter(rows[0].id, "C");
+  table.setRowLetter(rows[0].id, "C");
   EXPECT_EQ(letters(), (std::vector<std::string>{"C", "B"}));
-  view.setRowEnabled(rows[0].id, false);
+  table.setRowEnabled(rows[0].id, false);
   EXPECT_FALSE(action(0).enabled);
-  view.selectRow(rows[0].id);
-  view.commitRowLetter();
+  table.selectRow(rows[0].id);
+  table.commitRowLetter();
   EXPECT_EQ(letters(), (std::vector<std::string>{"B", "C"}));
-  EXPECT_EQ(view.selectedId(), rows[0].id);  // the selection follows the binding
+  EXPECT_EQ(table.selectedId(), rows[0].id);  // the selection follows the binding
 }
 
 }  // namespace

@@ -18,86 +18,101 @@ class LetterTraining : public SettingsFixture {
     ASSERT_TRUE(engine.onTrained);
     engine.onTrained(letter);
   }
+  // The training panel's count line.
+  std::string progress() {
+    auto panel = training.panel();
+    return panel ? panel->progress : "";
+  }
 };
 
 TEST_F(LetterTraining, CountsFollowTheStoredStrokes) {
   auto rows = bind({"A"});
   for (int i = 0; i < 3; ++i) templates.add(kStroke, "A");
-  view.startTraining("A");
+  int told = 0;
+  view.addObserver([&] { ++told; });
+  training.start("A");
   EXPECT_EQ(engine.trainingLetter, "A");
-  EXPECT_EQ(view.trainingPanel(),
+  EXPECT_EQ(training.panel(),
             (TrainingPanel{"A", "트랙패드에 두 손가락으로 A를 평소처럼 그려주세요",
                            "3번 이상 그리면 정확해져요 · 지금까지 3번"}));
-  EXPECT_EQ(view.row(action(0)).trainingTitle, "3");
+  EXPECT_EQ(table.row(action(0)).trainingTitle, "3");
 
-  int refresh = view.refresh();
+  // Every stored stroke redraws the window: the store itself tells nobody.
+  int before = told;
   drawTrainingStroke("A");
-  EXPECT_EQ(view.trainedCount(), 4);
-  EXPECT_EQ(view.refresh(), refresh + 1);
-  EXPECT_EQ(view.row(action(0)).trainingTitle, "4");
+  EXPECT_GT(told, before);
+  EXPECT_EQ(progress(), "3번 이상 그리면 정확해져요 · 지금까지 4번");
+  EXPECT_EQ(table.row(action(0)).trainingTitle, "4");
 
-  view.clearTraining();  // "지우기": training goes on with a fresh set
-  EXPECT_EQ(view.trainedCount(), 0);
+  before = told;
+  training.clear();  // "지우기": training goes on with a fresh set
+  EXPECT_GT(told, before);
+  EXPECT_EQ(progress(), "3번 이상 그리면 정확해져요 · 지금까지 0번");
   EXPECT_EQ(templates.count("A"), 0u);
-  EXPECT_EQ(view.row(action(0)).trainingTitle, "학습");
-  EXPECT_EQ(view.training(), "A");
+  EXPECT_EQ(table.row(action(0)).trainingTitle, "학습");
+  EXPECT_EQ(training.letter(), "A");
   drawTrainingStroke("A");
-  EXPECT_EQ(view.trainedCount(), 1);
-  EXPECT_EQ(view.row(action(0)).trainingTitle, "1");
+  EXPECT_EQ(progress(), "3번 이상 그리면 정확해져요 · 지금까지 1번");
+  EXPECT_EQ(table.row(action(0)).trainingTitle, "1");
 
-  view.stopTraining();  // "완료"
-  EXPECT_EQ(view.trainingPanel(), std::nullopt);
+  training.stop();  // "완료"
+  EXPECT_EQ(training.panel(), std::nullopt);
   EXPECT_EQ(engine.trainingLetter, std::nullopt);
   EXPECT_FALSE(engine.onTrained);
 }
 
 TEST_F(LetterTraining, StartingAnotherLetterSwitches) {
-  view.startTraining("A");
+  training.start("A");
   templates.add(kStroke, "B");
-  view.startTraining("B");
-  EXPECT_EQ(view.training(), "B");
-  EXPECT_EQ(view.trainedCount(), 1);
+  training.start("B");
+  EXPECT_EQ(training.letter(), "B");
+  EXPECT_EQ(progress(), "3번 이상 그리면 정확해져요 · 지금까지 1번");
   EXPECT_EQ(engine.trainingLetter, "B");
 }
 
 TEST_F(LetterTraining, CustomLetterWithoutAnyShapeIsTrainedAtOnce) {
   bind({"A"});
   sim.choosers.answerPrompt("K");  // has a built-in shape
-  view.addCustom();
-  EXPECT_EQ(view.training(), std::nullopt);
+  table.addCustom();
+  EXPECT_EQ(training.letter(), std::nullopt);
   sim.choosers.answerPrompt("가");
-  view.addCustom();
-  EXPECT_EQ(view.training(), "가");
+  table.addCustom();
+  EXPECT_EQ(training.letter(), "가");
   EXPECT_EQ(engine.trainingLetter, "가");
 }
 
 TEST_F(LetterTraining, PreviewWhileThePointerRestsOnTheLetter) {
   auto rows = bind({"K", "가"});
-  EXPECT_EQ(view.row(action(0)).preview, std::nullopt);
-  view.hoverLetter(rows[0].id);
-  auto preview = view.row(action(0)).preview;
+  EXPECT_EQ(table.row(action(0)).preview, std::nullopt);
+  training.hoverLetter(rows[0].id);
+  auto preview = table.row(action(0)).preview;
   ASSERT_TRUE(preview);
   EXPECT_FALSE(preview->learned);
   EXPECT_EQ(preview->caption(), "K · 기본 모양");
   templates.add(kStroke, "K");
-  preview = view.row(action(0)).preview;
+  preview = table.row(action(0)).preview;
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->points, kStroke);
   EXPECT_EQ(preview->caption(), "K · 내가 학습한 획");
-  EXPECT_EQ(view.row(action(1)).preview, std::nullopt);  // not hovered
+  EXPECT_EQ(table.row(action(1)).preview, std::nullopt);  // not hovered
 
-  view.hoverLetter(rows[1].id);  // no shape at all: no popover
-  EXPECT_EQ(view.row(action(1)).preview, std::nullopt);
+  training.hoverLetter(rows[1].id);  // no shape at all: no popover
+  EXPECT_EQ(table.row(action(1)).preview, std::nullopt);
 }
 
 TEST_F(LetterTraining, HoverFollowsThePointerBetweenLetterFields) {
   auto rows = bind({"A", "B"});
-  view.hoverLetter(rows[0].id);
-  view.hoverLetter(rows[1].id);  // entered B before A's leave arrived
-  view.leaveLetter(rows[0].id);
-  EXPECT_EQ(view.hoverId(), rows[1].id);
-  view.leaveLetter(rows[1].id);
-  EXPECT_EQ(view.hoverId(), std::nullopt);
+  training.hoverLetter(rows[0].id);
+  training.hoverLetter(rows[1].id);  // entered B before A's leave arrived
+  training.leaveLetter(rows[0].id);
+  EXPECT_EQ(table.row(action(0)).preview, std::nullopt);
+  EXPECT_TRUE(table.row(action(1)).preview);
+  training.leaveLetter(rows[1].id);
+  EXPECT_EQ(table.row(action(1)).preview, std::nullopt);
+
+  training.hoverLetter(rows[0].id);
+  training.dismissPreview();  // the window lost the keyboard
+  EXPECT_EQ(table.row(action(0)).preview, std::nullopt);
 }
 
 TEST(StrokePreviewDrawing, FitsTheAreaWithUpOnTop) {

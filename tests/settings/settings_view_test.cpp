@@ -60,20 +60,21 @@ TEST_F(SettingsWindow, HeaderToggles) {
 TEST_F(SettingsWindow, ClosingEndsEveryProcedure) {
   auto rows = bind({"A"}, ActionKind::shortcut);
   const std::function<void()> starts[] = {
-      [&] { view.startCalibration(); },
-      [&] { view.startWindowLearning(); },
-      [&] { view.startTraining("A"); },
+      [&] { calibration.start(); },
+      [&] { learning.start(); },
+      [&] { training.start("A"); },
   };
   for (const auto& start : starts) {
     start();
-    view.startRecording(rows[0].id);
+    recording.start(rows[0].id);
     view.disappear();
-    EXPECT_EQ(view.calStep(), 0);
-    EXPECT_EQ(view.winStep(), 0);
-    EXPECT_EQ(view.training(), std::nullopt);
-    EXPECT_EQ(view.recordingId(), std::nullopt);
-    EXPECT_FALSE(view.showsCalibrationPanel());
-    EXPECT_FALSE(view.showsLearningPanel());
+    EXPECT_EQ(calibration.step(), SpreadCalibration::Step::off);
+    EXPECT_EQ(learning.step(), WindowLearning::Step::off);
+    EXPECT_EQ(training.letter(), std::nullopt);
+    EXPECT_EQ(recording.row(), std::nullopt);
+    EXPECT_FALSE(calibration.showsPanel());
+    EXPECT_FALSE(learning.showsPanel());
+    EXPECT_EQ(training.panel(), std::nullopt);
     // The engine and the keyboard are back to normal.
     EXPECT_EQ(engine.trainingLetter, std::nullopt);
     EXPECT_FALSE(engine.onTrained);
@@ -85,32 +86,32 @@ TEST_F(SettingsWindow, ClosingEndsEveryProcedure) {
 }
 
 TEST_F(SettingsWindow, ProceduresExcludeEachOther) {
-  view.startCalibration();
+  calibration.start();
   EXPECT_TRUE(engine.onCalibrate);
-  EXPECT_FALSE(view.calibrationButtonEnabled());
-  EXPECT_TRUE(view.learningButtonEnabled());
-  view.startWindowLearning();
-  EXPECT_EQ(view.calStep(), 0);
+  EXPECT_FALSE(calibration.canStart());
+  EXPECT_TRUE(learning.canStart());
+  learning.start();
+  EXPECT_EQ(calibration.step(), SpreadCalibration::Step::off);
   EXPECT_FALSE(engine.onCalibrate);
   EXPECT_TRUE(engine.onWindowSample);
-  EXPECT_TRUE(view.calibrationButtonEnabled());
-  EXPECT_FALSE(view.learningButtonEnabled());
-  view.startTraining("A");
+  EXPECT_TRUE(calibration.canStart());
+  EXPECT_FALSE(learning.canStart());
+  training.start("A");
   EXPECT_FALSE(engine.onWindowSample);
   EXPECT_EQ(engine.trainingLetter, "A");
-  EXPECT_EQ(view.training(), "A");
-  view.startCalibration();  // ends the training
+  EXPECT_EQ(training.letter(), "A");
+  calibration.start();  // ends the training
   EXPECT_EQ(engine.trainingLetter, std::nullopt);
-  EXPECT_EQ(view.training(), std::nullopt);
+  EXPECT_EQ(training.letter(), std::nullopt);
   EXPECT_TRUE(engine.onCalibrate);
 
-  view.startTraining("");  // ignored: the calibration keeps running
-  EXPECT_EQ(view.calStep(), 1);
+  training.start("");  // ignored: the calibration keeps running
+  EXPECT_EQ(calibration.step(), SpreadCalibration::Step::together);
   EXPECT_TRUE(engine.onCalibrate);
 }
 
 TEST_F(SettingsWindow, CalibratesFromRealTouches) {
-  view.startCalibration();
+  calibration.start();
   double t = 0;
   auto touch = [&](double spreadMM, double major) {
     send(t, {{1, 3, 40, 30, major}, {2, 3, 40 + spreadMM, 30, major}});
@@ -119,36 +120,37 @@ TEST_F(SettingsWindow, CalibratesFromRealTouches) {
     t += 0.5;
   };
   for (int i = 0; i < 10; ++i) touch(12, 4);
-  EXPECT_EQ(view.calStep(), 2);
+  EXPECT_EQ(calibration.step(), SpreadCalibration::Step::spread);
   for (int i = 0; i < 10; ++i) touch(30, 5);
-  EXPECT_EQ(view.calStep(), 0);
+  EXPECT_EQ(calibration.step(), SpreadCalibration::Step::off);
   EXPECT_FALSE(engine.onCalibrate);
   EXPECT_EQ(config.spreadMM(), 21);
   EXPECT_DOUBLE_EQ(config.palmMajor(), 9);
-  EXPECT_EQ(view.calResult(), "붙인 손가락 평균 12mm · 벌린 손가락 평균 30mm → 기준 21mm");
+  EXPECT_EQ(calibration.result(), "붙인 손가락 평균 12mm · 벌린 손가락 평균 30mm → 기준 21mm");
 }
 
 TEST_F(SettingsWindow, ObserversHearTheViewTheSettingsAndTheLiveSpread) {
   int told = 0;
   int token = view.addObserver([&] { ++told; });
-  auto before = view.changeCount();
-  config.setSpreadMM(30);
-  liveState.setSpreadMM(22.0);
-  view.startCalibration();
-  EXPECT_GE(told, 3);
-  EXPECT_EQ(view.changeCount() - before, static_cast<std::uint64_t>(told));
+  auto tells = [&](const std::function<void()>& change) {
+    int before = told;
+    change();
+    return told > before;
+  };
+  EXPECT_TRUE(tells([&] { config.setSpreadMM(30); }));
+  EXPECT_TRUE(tells([&] { liveState.setSpreadMM(22.0); }));
+  EXPECT_TRUE(tells([&] { calibration.start(); }));
+  EXPECT_TRUE(tells([&] { table.selectRow(Uuid::random()); }));
   view.removeObserver(token);
-  int after = told;
-  view.cancelCalibration();
-  EXPECT_EQ(told, after);
+  EXPECT_FALSE(tells([&] { calibration.cancel(); }));
 }
 
 TEST_F(SettingsWindow, AViewThatIsGoneLeavesNoMonitorBehind) {
   auto rows = bind({"A"}, ActionKind::shortcut);
   {
     SettingsView other(services(), {});
-    other.startRecording(rows[0].id);
-    other.setRowKind(rows[0].id, ActionKind::openFile);
+    other.recording().start(rows[0].id);
+    other.table().setRowKind(rows[0].id, ActionKind::openFile);
   }
   EXPECT_EQ(sim.keyMonitors.installed(), 0u);
   sim.time.runUntilIdle();  // the deferred chooser of the gone view does not open

@@ -3,50 +3,50 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "settings_fixture.h"
 
 namespace vt {
 namespace {
 
 constexpr std::uint16_t kT = 17, kDelete = 51, kEscape = 53, kShiftKey = 56;
-constexpr std::uint64_t kShift = 0x20000, kCmd = 0x100000, kCapsLock = 0x10000;
+constexpr std::uint64_t kShift = EventFlags::shift, kCmd = EventFlags::command;
+constexpr std::uint64_t kCapsLock = 0x10000;  // not a modifier of combinations
 
 class ShortcutRecording : public SettingsFixture {};
 
 TEST_F(ShortcutRecording, LocalMonitorTakesOneKeyPress) {
   auto rows = bind({"A"}, ActionKind::shortcut);
-  view.pressRecorder(rows[0].id);
-  EXPECT_EQ(view.recordingId(), rows[0].id);
-  EXPECT_TRUE(view.keyMonitor().has_value());
-  EXPECT_EQ(view.recorderLabel(action(0)), (ToneText{"키를 누르세요… (esc 취소)", Tone::accent}));
+  recording.press(rows[0].id);
+  EXPECT_EQ(recording.row(), rows[0].id);
+  EXPECT_EQ(sim.keyMonitors.installed(), 1u);
+  EXPECT_EQ(recording.label(action(0)), (ToneText{"키를 누르세요… (esc 취소)", Tone::accent}));
 
   EXPECT_TRUE(sim.keyMonitors.press(kT, kCmd));  // swallowed
   EXPECT_EQ(action(0).value, "cmd+t");
-  EXPECT_EQ(view.recordingId(), std::nullopt);
-  EXPECT_EQ(view.keyMonitor(), std::nullopt);
+  EXPECT_EQ(recording.row(), std::nullopt);
   EXPECT_EQ(sim.keyMonitors.installed(), 0u);
   EXPECT_FALSE(sim.keyMonitors.press(kT, 0));  // nothing listens any more
-  EXPECT_EQ(view.recorderLabel(action(0)), (ToneText{"⌘T", Tone::primary}));
+  EXPECT_EQ(recording.label(action(0)), (ToneText{"⌘T", Tone::primary}));
 }
 
 TEST_F(ShortcutRecording, EventTapTakesTheKeyPressWhenItRuns) {
   auto rows = bind({"A", "B"}, ActionKind::shortcut);
   ASSERT_TRUE(blocker.start());
-  view.pressRecorder(rows[0].id);
+  recording.press(rows[0].id);
   EXPECT_TRUE(blocker.isRecording());
-  EXPECT_EQ(view.keyMonitor(), std::nullopt);  // one capture path only
-  EXPECT_EQ(sim.keyMonitors.installed(), 0u);
+  EXPECT_EQ(sim.keyMonitors.installed(), 0u);  // one capture path only
 
   TapEvent key{.type = TapEventType::keyDown, .keyCode = kT, .flags = kCmd};
   EXPECT_EQ(sim.eventTap.inject(key), TapDecision::swallow);
   EXPECT_EQ(action(0).value, "");  // handed over on the main queue
   sim.time.runUntilIdle();
   EXPECT_EQ(action(0).value, "cmd+t");
-  EXPECT_EQ(view.recordingId(), std::nullopt);
+  EXPECT_EQ(recording.row(), std::nullopt);
   EXPECT_FALSE(blocker.isRecording());
   EXPECT_EQ(sim.eventTap.inject(key), TapDecision::pass);
 
-  view.pressRecorder(rows[1].id);
+  recording.press(rows[1].id);
   view.disappear();  // closing the window gives the keyboard back
   EXPECT_FALSE(blocker.isRecording());
   EXPECT_EQ(sim.eventTap.inject(key), TapDecision::pass);
@@ -72,56 +72,56 @@ TEST_F(ShortcutRecording, WhatEachKeyPressDoes) {
   };
   for (const auto& c : cases) {
     auto rows = bind({"A"}, ActionKind::shortcut);
-    view.setRowValue(rows[0].id, "cmd+t");
-    view.startRecording(rows[0].id);
-    view.recordKey(rows[0].id, c.key, c.flags);
+    table.setRowValue(rows[0].id, "cmd+t");
+    recording.start(rows[0].id);
+    recording.recordKey(rows[0].id, c.key, c.flags);
     EXPECT_EQ(action(0).value, c.value) << c.name;
-    EXPECT_EQ(view.recordingId(), std::nullopt) << c.name;
+    EXPECT_EQ(recording.row(), std::nullopt) << c.name;
     EXPECT_EQ(sim.keyMonitors.installed(), 0u) << c.name;
   }
 }
 
 TEST_F(ShortcutRecording, PressingAnotherRowMovesTheRecording) {
   auto rows = bind({"A", "B"}, ActionKind::shortcut);
-  view.setRowValue(rows[0].id, "cmd+t");
-  view.pressRecorder(rows[0].id);
-  view.pressRecorder(rows[1].id);
-  EXPECT_EQ(view.recordingId(), rows[1].id);
+  table.setRowValue(rows[0].id, "cmd+t");
+  recording.press(rows[0].id);
+  recording.press(rows[1].id);
+  EXPECT_EQ(recording.row(), rows[1].id);
   EXPECT_EQ(sim.keyMonitors.installed(), 1u);
-  EXPECT_EQ(view.recorderLabel(action(0)).text, "⌘T");
+  EXPECT_EQ(recording.label(action(0)).text, "⌘T");
   sim.keyMonitors.press(kT, kShift | kCmd);
   EXPECT_EQ(action(0).value, "cmd+t");
   EXPECT_EQ(action(1).value, "shift+cmd+t");
 
-  view.pressRecorder(rows[1].id);
-  view.pressRecorder(rows[1].id);  // the recording row's own button stops it
-  EXPECT_EQ(view.recordingId(), std::nullopt);
+  recording.press(rows[1].id);
+  recording.press(rows[1].id);  // the recording row's own button stops it
+  EXPECT_EQ(recording.row(), std::nullopt);
   EXPECT_EQ(sim.keyMonitors.installed(), 0u);
 }
 
 TEST_F(ShortcutRecording, LabelsOfEmptyValues) {
   CharAction fill("P", ActionKind::onePasswordFill);
   CharAction own("K", ActionKind::shortcut);
-  EXPECT_EQ(view.recorderLabel(fill), (ToneText{"기본 ⌘\\ · 눌러서 바꾸기", Tone::secondary}));
-  EXPECT_EQ(view.recorderLabel(own), (ToneText{"눌러서 단축키 입력", Tone::secondary}));
+  EXPECT_EQ(recording.label(fill), (ToneText{"기본 ⌘\\ · 눌러서 바꾸기", Tone::secondary}));
+  EXPECT_EQ(recording.label(own), (ToneText{"눌러서 단축키 입력", Tone::secondary}));
 }
 
 TEST_F(ShortcutRecording, RefusedMonitorStillShowsRecordingUntilPressedAgain) {
   auto rows = bind({"A"}, ActionKind::shortcut);
   sim.keyMonitors.refuse = true;
-  view.pressRecorder(rows[0].id);
-  EXPECT_EQ(view.keyMonitor(), std::nullopt);
-  EXPECT_EQ(view.recorderLabel(action(0)).tone, Tone::accent);
-  view.pressRecorder(rows[0].id);
-  EXPECT_EQ(view.recordingId(), std::nullopt);
+  recording.press(rows[0].id);
+  EXPECT_EQ(sim.keyMonitors.installed(), 0u);
+  EXPECT_EQ(recording.label(action(0)).tone, Tone::accent);
+  recording.press(rows[0].id);
+  EXPECT_EQ(recording.row(), std::nullopt);
 }
 
 TEST_F(ShortcutRecording, RowDeletedWhileRecording) {
   auto rows = bind({"A", "B"}, ActionKind::shortcut);
-  view.startRecording(rows[0].id);
-  view.deleteRow(rows[0].id);
+  recording.start(rows[0].id);
+  table.deleteRow(rows[0].id);
   sim.keyMonitors.press(kT, kCmd);
-  EXPECT_EQ(view.recordingId(), std::nullopt);
+  EXPECT_EQ(recording.row(), std::nullopt);
   EXPECT_EQ(config.actions().size(), 1u);
   EXPECT_EQ(action(0).value, "");
 }

@@ -70,90 +70,93 @@ TEST(SpreadCalibration, ThresholdStaysInRangeWhateverTheSamples) {
 
 class CalibrationFlow : public SettingsFixture {
  protected:
+  using Step = SpreadCalibration::Step;
+
   void samples(int count, double spread, double major = 5) {
-    for (int i = 0; i < count; ++i) view.calibrationSample(spread, major);
+    for (int i = 0; i < count; ++i) calibration.sample(spread, major);
   }
 };
 
 TEST_F(CalibrationFlow, TwentyTouchesSetTheSettingsAndTheSummary) {
   config.setPalmMajor(9);
-  view.startCalibration();
-  EXPECT_EQ(view.calStep(), 1);
-  EXPECT_FALSE(view.calibrationButtonEnabled());
-  auto panel = view.calibrationPanel();
+  calibration.start();
+  EXPECT_EQ(calibration.step(), Step::together);
+  EXPECT_FALSE(calibration.canStart());
+  auto panel = calibration.panel();
   EXPECT_EQ(panel.badge, "2·3");
   EXPECT_EQ(panel.instruction, texts::kCalibrationTogether);
 
   samples(9, 12);
-  EXPECT_EQ(view.calStep(), 1);
-  EXPECT_EQ(view.calibrationPanel().counter(), "9/10");
+  EXPECT_EQ(calibration.step(), Step::together);
+  EXPECT_EQ(calibration.panel().counter(), "9/10");
   samples(1, 12);
-  EXPECT_EQ(view.calStep(), 2);
-  panel = view.calibrationPanel();
+  EXPECT_EQ(calibration.step(), Step::spread);
+  panel = calibration.panel();
   EXPECT_EQ(panel.badge, "2·4");
   EXPECT_EQ(panel.instruction, texts::kCalibrationSpread);
   EXPECT_EQ(panel.counter(), "0/10");
   EXPECT_EQ(config.spreadMM(), 28);
 
   samples(3, 30, 6);
-  EXPECT_TRUE(view.calibrationPanel().dotFilled(2));
-  EXPECT_FALSE(view.calibrationPanel().dotFilled(3));
+  EXPECT_TRUE(calibration.panel().dotFilled(2));
+  EXPECT_FALSE(calibration.panel().dotFilled(3));
   samples(7, 30, 6);
-  EXPECT_EQ(view.calStep(), 0);
+  EXPECT_EQ(calibration.step(), Step::off);
   EXPECT_EQ(config.spreadMM(), 21);
   EXPECT_DOUBLE_EQ(config.palmMajor(), 6 * 1.8);
-  EXPECT_EQ(view.calResult(), "붙인 손가락 평균 12mm · 벌린 손가락 평균 30mm → 기준 21mm");
-  EXPECT_EQ(view.readout(), (ToneText{*view.calResult(), Tone::accent}));
+  EXPECT_EQ(calibration.result(), "붙인 손가락 평균 12mm · 벌린 손가락 평균 30mm → 기준 21mm");
+  EXPECT_EQ(calibration.readout(), (ToneText{*calibration.result(), Tone::accent}));
 
   // Touches after the end change nothing.
   samples(5, 50);
-  EXPECT_EQ(view.calWide().size(), 10u);
+  EXPECT_EQ(calibration.step(), Step::off);
   EXPECT_EQ(config.spreadMM(), 21);
+  EXPECT_EQ(calibration.result(), "붙인 손가락 평균 12mm · 벌린 손가락 평균 30mm → 기준 21mm");
 }
 
 TEST_F(CalibrationFlow, CancelInStepTwoLeavesTheSettings) {
   config.setSpreadMM(28);
   config.setPalmMajor(9);
-  view.startCalibration();
+  calibration.start();
   samples(10, 12);
   samples(4, 30);
-  view.cancelCalibration();
-  EXPECT_EQ(view.calStep(), 0);
-  EXPECT_TRUE(view.calibrationButtonEnabled());
-  EXPECT_FALSE(view.showsCalibrationPanel());
+  calibration.cancel();
+  EXPECT_EQ(calibration.step(), Step::off);
+  EXPECT_TRUE(calibration.canStart());
+  EXPECT_FALSE(calibration.showsPanel());
   samples(10, 30);
   EXPECT_EQ(config.spreadMM(), 28);
   EXPECT_EQ(config.palmMajor(), 9);
-  EXPECT_EQ(view.calWide().size(), 4u);  // kept until the next start
+  EXPECT_EQ(calibration.result(), std::nullopt);
 }
 
 TEST_F(CalibrationFlow, ReadoutFollowsTheLiveSpreadUntilACalibrationFinishes) {
   config.setSpreadMM(28);
-  EXPECT_EQ(view.readout(), (ToneText{std::string(texts::kReadoutHint), Tone::secondary}));
+  EXPECT_EQ(calibration.readout(), (ToneText{std::string(texts::kReadoutHint), Tone::secondary}));
   liveState.setSpreadMM(27.5);
-  EXPECT_EQ(view.readout(), (ToneText{"방금 댄 두 손가락: 28mm → 스크롤", Tone::secondary}));
+  EXPECT_EQ(calibration.readout(), (ToneText{"방금 댄 두 손가락: 28mm → 스크롤", Tone::secondary}));
   liveState.setSpreadMM(28.0);
-  EXPECT_EQ(view.readout(), (ToneText{"방금 댄 두 손가락: 28mm → 글자", Tone::accent}));
-  EXPECT_EQ(view.spreadThreshold(), "28mm 이상이면 글자");
+  EXPECT_EQ(calibration.readout(), (ToneText{"방금 댄 두 손가락: 28mm → 글자", Tone::accent}));
+  EXPECT_EQ(calibration.threshold(), "28mm 이상이면 글자");
 
-  view.startCalibration();
+  calibration.start();
   samples(10, 12);
   samples(10, 30);
   liveState.setSpreadMM(40.0);
-  EXPECT_EQ(view.readout().text, *view.calResult());
-  view.startCalibration();  // a new start clears the summary and the lists
-  EXPECT_EQ(view.calResult(), std::nullopt);
-  EXPECT_TRUE(view.calNarrow().empty());
-  EXPECT_EQ(view.readout().text, "방금 댄 두 손가락: 40mm → 글자");
+  EXPECT_EQ(calibration.readout().text, *calibration.result());
+  calibration.start();  // a new start clears the summary and the lists
+  EXPECT_EQ(calibration.result(), std::nullopt);
+  EXPECT_EQ(calibration.panel().counter(), "0/10");
+  EXPECT_EQ(calibration.readout().text, "방금 댄 두 손가락: 40mm → 글자");
 }
 
 TEST_F(CalibrationFlow, SpreadSliderStoresWholeMillimetresInRange) {
-  view.setSpreadMM(33.4);
+  calibration.setSpreadMM(33.4);
   EXPECT_EQ(config.spreadMM(), 33);
-  view.setSpreadMM(70);
+  calibration.setSpreadMM(70);
   EXPECT_EQ(config.spreadMM(), 60);
-  EXPECT_EQ(SettingsView::spreadRange.valueAt(0), 15);
-  EXPECT_EQ(SettingsView::spreadRange.valueAt(1), 60);
+  EXPECT_EQ(SpreadCalibration::spreadRange.valueAt(0), 15);
+  EXPECT_EQ(SpreadCalibration::spreadRange.valueAt(1), 60);
 }
 
 }  // namespace

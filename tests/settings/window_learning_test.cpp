@@ -82,8 +82,10 @@ TEST(WindowLearning, ClampsInTheirOrder) {
 
 class LearningFlow : public SettingsFixture {
  protected:
+  using Step = WindowLearning::Step;
+
   void feed(const std::vector<WindowSample>& samples) {
-    for (const auto& sample : samples) view.windowSample(sample);
+    for (const auto& sample : samples) learning.sample(sample);
   }
   void keepDefaults() {
     config.setWinMoveUp(false);
@@ -102,10 +104,10 @@ class LearningFlow : public SettingsFixture {
 };
 
 TEST_F(LearningFlow, TenSamplesWriteAllFiveSettingsAndTheSummary) {
-  view.startWindowLearning();
-  EXPECT_EQ(view.winStep(), 1);
-  EXPECT_FALSE(view.learningButtonEnabled());
-  auto panel = view.windowLearningPanel();
+  learning.start();
+  EXPECT_EQ(learning.step(), Step::move);
+  EXPECT_FALSE(learning.canStart());
+  auto panel = learning.panel();
   EXPECT_TRUE(panel.badgeIsIcon);
   EXPECT_EQ(panel.badge, "arrow.up.and.down.and.arrow.left.and.right");
   EXPECT_EQ(panel.instruction, texts::kLearningMove);
@@ -114,54 +116,55 @@ TEST_F(LearningFlow, TenSamplesWriteAllFiveSettingsAndTheSummary) {
   // at the least: 18, 1.2 and 6.0.
   WindowSample base{0.8, 15, false, false, 20};
   feed(five(1, base));
-  EXPECT_EQ(view.winStep(), 2);
-  panel = view.windowLearningPanel();
+  EXPECT_EQ(learning.step(), Step::resize);
+  panel = learning.panel();
   EXPECT_EQ(panel.badge, "arrow.up.left.and.arrow.down.right");
   EXPECT_EQ(panel.instruction, texts::kLearningResize);
   auto resize = five(5, base);
   feed({resize.begin(), resize.begin() + 2});
-  EXPECT_EQ(view.windowLearningPanel().counter(), "2/5");
+  EXPECT_EQ(learning.panel().counter(), "2/5");
   feed({resize.begin() + 2, resize.end()});
 
-  EXPECT_EQ(view.winStep(), 0);
+  EXPECT_EQ(learning.step(), Step::off);
   EXPECT_FALSE(config.winMoveUp());
   EXPECT_FALSE(config.winSlideRight());
   EXPECT_DOUBLE_EQ(config.winFixMax(), 1.2);
   EXPECT_DOUBLE_EQ(config.winSpreadMin(), 18);
   EXPECT_DOUBLE_EQ(config.winSlideMin(), 6.0);
-  EXPECT_EQ(view.winResult(),
+  EXPECT_EQ(learning.result(),
             "학습 완료 — 손가락 간격 18mm 이상 · 고정 흔들림 1.2mm까지 · 6.0mm 넘게 밀면 시작");
-  EXPECT_EQ(view.windowGestureDescription(), "오른쪽 손가락 고정 · 다른 손가락 ↓ 이동 / ↑ 크기");
+  EXPECT_EQ(learning.description(), "오른쪽 손가락 고정 · 다른 손가락 ↓ 이동 / ↑ 크기");
 }
 
 TEST_F(LearningFlow, SameDirectionShowsTheErrorAndWritesNothing) {
   keepDefaults();
-  view.startWindowLearning();
+  learning.start();
   feed(five(2));
   feed(five(1));
-  EXPECT_EQ(view.winStep(), 0);
-  EXPECT_EQ(view.winResult(), std::string(texts::kLearningSameDirection));
+  EXPECT_EQ(learning.step(), Step::off);
+  EXPECT_EQ(learning.result(), std::string(texts::kLearningSameDirection));
   expectDefaults();
 }
 
 TEST_F(LearningFlow, CancelInStepTwoChangesNoSetting) {
   keepDefaults();
-  std::string description = view.windowGestureDescription();
+  std::string description = learning.description();
   EXPECT_EQ(description, "왼쪽 손가락 고정 · 다른 손가락 ↓ 이동 / ↑ 크기");
-  view.startWindowLearning();
+  learning.start();
   feed(five(5));
   auto resize = five(0);
   feed({resize.begin(), resize.begin() + 4});
-  view.cancelWindowLearning();
+  learning.cancel();
   feed({resize.begin() + 4, resize.end()});
-  EXPECT_EQ(view.winStep(), 0);
-  EXPECT_FALSE(view.showsLearningPanel());
+  EXPECT_EQ(learning.step(), Step::off);
+  EXPECT_FALSE(learning.showsPanel());
   expectDefaults();
-  EXPECT_EQ(view.windowGestureDescription(), description);
-  EXPECT_EQ(view.winResize().size(), 4u);  // kept until the next start
-  view.startWindowLearning();
-  EXPECT_TRUE(view.winMove().empty());
-  EXPECT_TRUE(view.winResize().empty());
+  EXPECT_EQ(learning.description(), description);
+  EXPECT_EQ(learning.result(), std::nullopt);
+  learning.start();  // from the first step with no samples
+  EXPECT_EQ(learning.panel().counter(), "0/5");
+  feed(five(5));
+  EXPECT_EQ(learning.panel().counter(), "0/5");
 }
 
 }  // namespace

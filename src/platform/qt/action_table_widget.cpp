@@ -73,7 +73,8 @@ ActionRowWidget::ActionRowWidget(SettingsView& view, const Uuid& id, QWidget* pa
   toggleLayout->setContentsMargins(0, 0, 0, 0);
   toggleLayout->addWidget(enabled_, 0, Qt::AlignCenter);
   enabled_->setParent(toggleCell);
-  connect(enabled_, &QCheckBox::clicked, this, [this](bool on) { view_.setRowEnabled(id_, on); });
+  connect(enabled_, &QCheckBox::clicked, this,
+          [this](bool on) { view_.table().setRowEnabled(id_, on); });
 
   letter_ = new QLineEdit(this);
   letter_->setFrame(false);
@@ -84,8 +85,8 @@ ActionRowWidget::ActionRowWidget(SettingsView& view, const Uuid& id, QWidget* pa
   letter_->setAttribute(Qt::WA_Hover);
   letter_->installEventFilter(this);
   connect(letter_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { view_.setRowLetter(id_, text.toStdString()); });
-  connect(letter_, &QLineEdit::returnPressed, this, [this] { view_.commitRowLetter(); });
+          [this](const QString& text) { view_.table().setRowLetter(id_, text.toStdString()); });
+  connect(letter_, &QLineEdit::returnPressed, this, [this] { view_.table().commitRowLetter(); });
 
   kind_ = new QComboBox(this);
   kind_->setFixedWidth(kKindWidth);
@@ -96,7 +97,7 @@ ActionRowWidget::ActionRowWidget(SettingsView& view, const Uuid& id, QWidget* pa
   }
   connect(kind_, &QComboBox::activated, this, [this](int index) {
     const QVariant kind = kind_->itemData(index);
-    if (kind.isValid()) view_.setRowKind(id_, static_cast<ActionKind>(kind.toInt()));
+    if (kind.isValid()) view_.table().setRowKind(id_, static_cast<ActionKind>(kind.toInt()));
   });
 
   value_ = new QStackedWidget(this);
@@ -109,7 +110,7 @@ ActionRowWidget::ActionRowWidget(SettingsView& view, const Uuid& id, QWidget* pa
   address_->setFrame(false);
   seeThrough(*address_);
   connect(address_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { view_.setRowValue(id_, text.toStdString()); });
+          [this](const QString& text) { view_.table().setRowValue(id_, text.toStdString()); });
   dash_ = look::label(qs(texts::kNoValue), 13, QFont::Normal, Tone::tertiary, value_);
   value_->insertWidget(kButtonPage, valueButton_);
   value_->insertWidget(kAddressPage, address_);
@@ -120,7 +121,7 @@ ActionRowWidget::ActionRowWidget(SettingsView& view, const Uuid& id, QWidget* pa
   training_->setFont(look::font(12));
   training_->setFixedWidth(kTrainingWidth);
   connect(training_, &QPushButton::clicked, this,
-          [this] { view_.startTraining(letter_->text().toStdString()); });
+          [this] { view_.training().start(letter_->text().toStdString()); });
 
   row->addWidget(toggleCell);
   row->addWidget(letter_);
@@ -175,13 +176,13 @@ void ActionRowWidget::refresh(const CharAction& action, const RowLook& look) {
 void ActionRowWidget::pressValue() {
   switch (static_cast<ValueEditor>(editor_)) {
     case ValueEditor::appButton:
-      view_.pickApp(id_);
+      view_.table().pickApp(id_);
       break;
     case ValueEditor::fileButton:
-      view_.pickFile(id_);
+      view_.table().pickFile(id_);
       break;
     case ValueEditor::recorder:
-      view_.pressRecorder(id_);
+      view_.recording().press(id_);
       break;
     case ValueEditor::addressField:
     case ValueEditor::none:
@@ -196,20 +197,20 @@ void ActionRowWidget::paintEvent(QPaintEvent*) {
 }
 
 void ActionRowWidget::mousePressEvent(QMouseEvent* event) {
-  view_.selectRow(id_);
+  view_.table().selectRow(id_);
   QWidget::mousePressEvent(event);
 }
 
 void ActionRowWidget::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   QAction* remove = menu.addAction(qs(texts::kDeleteRowItem));
-  if (menu.exec(event->globalPos()) == remove) view_.deleteRow(id_);
+  if (menu.exec(event->globalPos()) == remove) view_.table().deleteRow(id_);
 }
 
 bool ActionRowWidget::eventFilter(QObject* watched, QEvent* event) {
   if (watched == letter_) {
-    if (event->type() == QEvent::Enter) view_.hoverLetter(id_);
-    if (event->type() == QEvent::Leave) view_.leaveLetter(id_);
+    if (event->type() == QEvent::Enter) view_.training().hoverLetter(id_);
+    if (event->type() == QEvent::Leave) view_.training().leaveLetter(id_);
   }
   return false;
 }
@@ -271,7 +272,7 @@ ActionTableWidget::ActionTableWidget(SettingsView& view, QWidget* parent)
   delete_->setAutoRaise(true);
   delete_->setToolTip(qs(texts::kDeleteSelectedTip));
   delete_->setContentsMargins(6, 0, 6, 0);
-  connect(delete_, &QToolButton::clicked, this, [this] { view_.deleteSelected(); });
+  connect(delete_, &QToolButton::clicked, this, [this] { view_.table().deleteSelected(); });
   footerRow->addWidget(add_);
   footerRow->addSpacing(6);
   footerRow->addWidget(delete_);
@@ -286,12 +287,12 @@ ActionTableWidget::ActionTableWidget(SettingsView& view, QWidget* parent)
 
 void ActionTableWidget::fillAddMenu() {
   addMenu_->clear();
-  for (const AddMenuItem& item : view_.addMenu()) {
+  for (const AddMenuItem& item : view_.table().addMenu()) {
     switch (item.kind) {
       case AddMenuItem::Kind::custom:
         // After the menu has closed: the prompt is modal.
         connect(addMenu_->addAction(qs(item.title)), &QAction::triggered, this,
-                [this] { QTimer::singleShot(0, this, [this] { view_.addCustom(); }); });
+                [this] { QTimer::singleShot(0, this, [this] { view_.table().addCustom(); }); });
         break;
       case AddMenuItem::Kind::divider:
         addMenu_->addSeparator();
@@ -299,7 +300,7 @@ void ActionTableWidget::fillAddMenu() {
       case AddMenuItem::Kind::letter: {
         const std::string letter = item.title;
         connect(addMenu_->addAction(qs(item.title)), &QAction::triggered, this,
-                [this, letter] { view_.addRow(letter); });
+                [this, letter] { view_.table().addRow(letter); });
         break;
       }
       case AddMenuItem::Kind::noneLeft:
@@ -321,7 +322,7 @@ ActionRowWidget* ActionTableWidget::row(const Uuid& id) const {
 }
 
 void ActionTableWidget::refresh() {
-  const auto& actions = view_.cfg().actions();
+  const auto& actions = view_.table().bindings();
   std::vector<Uuid> order;
   for (const CharAction& action : actions) order.push_back(action.id);
   if (order != order_) {
@@ -347,14 +348,14 @@ void ActionTableWidget::refresh() {
   std::vector<RowLook> looks;
   looks.reserve(actions.size());
   for (const CharAction& action : actions) {
-    looks.push_back(view_.row(action));
+    looks.push_back(view_.table().row(action));
     rows_.at(action.id)->refresh(action, looks.back());
     if (looks.back().preview) {
       preview = &*looks.back().preview;
       previewRow = rows_.at(action.id);
     }
   }
-  delete_->setEnabled(view_.canDeleteSelected());
+  delete_->setEnabled(view_.table().canDeleteSelected());
   if (preview && previewRow->isVisible())
     popover_.showBeside(*previewRow->letterField(), *preview);
   else

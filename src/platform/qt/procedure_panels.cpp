@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_panels.h"
+#include "settings/letter_training.h"
 #include "settings/settings_texts.h"
-#include "settings/settings_view.h"
 
 namespace vt {
 

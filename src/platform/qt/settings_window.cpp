@@ -52,12 +52,12 @@ QtSettingsWindow::QtSettingsWindow(SettingsView& view, std::function<void()> wil
   connect(drawSwitch_, &QAbstractButton::clicked, this,
           [this](bool on) { view_.setDrawEnabled(on); });
   calibrate_ = smallButton(texts::kCalibrateButton, this);
-  connect(calibrate_, &QPushButton::clicked, this, [this] { view_.startCalibration(); });
+  connect(calibrate_, &QPushButton::clicked, this, [this] { view_.calibration().start(); });
   moveSwitch_ = new look::Switch(qs(texts::kMoveToggle), 12, this);
   connect(moveSwitch_, &QAbstractButton::clicked, this,
           [this](bool on) { view_.setMoveEnabled(on); });
   learn_ = smallButton(texts::kLearnButton, this);
-  connect(learn_, &QPushButton::clicked, this, [this] { view_.startWindowLearning(); });
+  connect(learn_, &QPushButton::clicked, this, [this] { view_.learning().start(); });
   header->addWidget(drawSwitch_);
   header->addWidget(calibrate_);
   header->addSpacing(10);
@@ -66,10 +66,10 @@ QtSettingsWindow::QtSettingsWindow(SettingsView& view, std::function<void()> wil
   header->addStretch();
 
   // The procedures' panels, shown while they run.
-  calibrationPanel_ = new ProcedurePanelWidget([this] { view_.cancelCalibration(); }, this);
-  learningPanel_ = new ProcedurePanelWidget([this] { view_.cancelWindowLearning(); }, this);
-  trainingPanel_ = new TrainingPanelWidget([this] { view_.clearTraining(); },
-                                           [this] { view_.stopTraining(); }, this);
+  calibrationPanel_ = new ProcedurePanelWidget([this] { view_.calibration().cancel(); }, this);
+  learningPanel_ = new ProcedurePanelWidget([this] { view_.learning().cancel(); }, this);
+  trainingPanel_ = new TrainingPanelWidget([this] { view_.training().clear(); },
+                                           [this] { view_.training().stop(); }, this);
 
   table_ = new ActionTableWidget(view_, this);
 
@@ -83,12 +83,12 @@ QtSettingsWindow::QtSettingsWindow(SettingsView& view, std::function<void()> wil
   spreadThreshold_ = look::label({}, 12);
   spreadTitle->addWidget(spreadThreshold_);
   spreadSlider_ = new QSlider(Qt::Horizontal, this);
-  const SliderRange spreadRange = SettingsView::spreadRange;
+  const SliderRange spreadRange = SpreadCalibration::spreadRange;
   spreadSlider_->setRange(
       0, static_cast<int>(std::lround((spreadRange.max - spreadRange.min) / spreadRange.step)));
   connect(spreadSlider_, &QSlider::valueChanged, this, [this](int position) {
-    view_.setSpreadMM(SettingsView::spreadRange.valueAt(static_cast<double>(position) /
-                                                        spreadSlider_->maximum()));
+    view_.calibration().setSpreadMM(SpreadCalibration::spreadRange.valueAt(
+        static_cast<double>(position) / spreadSlider_->maximum()));
   });
   readout_ = look::label({}, 11);
   spread->addLayout(spreadTitle);
@@ -167,30 +167,32 @@ void QtSettingsWindow::refresh() {
   const Config& config = view_.cfg();
   drawSwitch_->setChecked(config.drawEnabled());
   moveSwitch_->setChecked(config.moveEnabled());
-  calibrate_->setEnabled(view_.calibrationButtonEnabled());
-  learn_->setEnabled(view_.learningButtonEnabled());
+  const SpreadCalibration& calibration = view_.calibration();
+  const WindowLearning& learning = view_.learning();
+  calibrate_->setEnabled(calibration.canStart());
+  learn_->setEnabled(learning.canStart());
   loginSwitch_->setChecked(view_.loginOn());
 
-  calibrationPanel_->setVisible(view_.showsCalibrationPanel());
-  if (view_.showsCalibrationPanel()) calibrationPanel_->show(view_.calibrationPanel());
-  learningPanel_->setVisible(view_.showsLearningPanel());
-  if (view_.showsLearningPanel()) learningPanel_->show(view_.windowLearningPanel());
-  const auto training = view_.trainingPanel();
+  calibrationPanel_->setVisible(calibration.showsPanel());
+  if (calibration.showsPanel()) calibrationPanel_->show(calibration.panel());
+  learningPanel_->setVisible(learning.showsPanel());
+  if (learning.showsPanel()) learningPanel_->show(learning.panel());
+  const auto training = view_.training().panel();
   trainingPanel_->setVisible(training.has_value());
   if (training) trainingPanel_->show(*training);
 
   table_->refresh();
 
-  spreadThreshold_->setText(qs(view_.spreadThreshold()));
+  spreadThreshold_->setText(qs(calibration.threshold()));
   {
     const QSignalBlocker quiet(spreadSlider_);
-    spreadSlider_->setValue(
-        sliderPosition(SettingsView::spreadRange, config.spreadMM(), spreadSlider_->maximum()));
+    spreadSlider_->setValue(sliderPosition(SpreadCalibration::spreadRange, config.spreadMM(),
+                                           spreadSlider_->maximum()));
   }
-  look::setToneText(*readout_, view_.readout());
-  windowDescription_->setText(qs(view_.windowGestureDescription()));
-  windowResult_->setVisible(view_.winResult().has_value());
-  windowResult_->setText(qs(view_.winResult().value_or("")));
+  look::setToneText(*readout_, calibration.readout());
+  windowDescription_->setText(qs(learning.description()));
+  windowResult_->setVisible(learning.result().has_value());
+  windowResult_->setText(qs(learning.result().value_or("")));
   {
     const QSignalBlocker quiet(thresholdSlider_);
     thresholdSlider_->setValue(
@@ -221,15 +223,16 @@ void QtSettingsWindow::closeEvent(QCloseEvent* event) {
 
 void QtSettingsWindow::changeEvent(QEvent* event) {
   // Leaving the window closes the letter preview, as the system dismisses a popover.
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && view_.hoverId())
-    view_.leaveLetter(*view_.hoverId());
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+    view_.training().dismissPreview();
   QWidget::changeEvent(event);
 }
 
 void QtSettingsWindow::keyPressEvent(QKeyEvent* event) {
   // "완료" is the default button: Return presses it while a letter is trained.
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && view_.trainingPanel()) {
-    view_.stopTraining();
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      view_.training().letter()) {
+    view_.training().stop();
     return;
   }
   QWidget::keyPressEvent(event);
