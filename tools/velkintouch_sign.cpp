@@ -1,10 +1,12 @@
 // velkintouch-sign: the maintainer's side of update signatures. Makes the key pair (the public
 // half goes into the build as VELKIN_UPDATE_PUBLIC_KEY, the secret half stays with the
-// maintainer), signs release archives and prints the feed that offers them.
+// maintainer), signs releases and prints the feed that offers them. A signature covers the build
+// number together with the archive's bytes, so it holds only for the build it was made for.
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/http.h"
 #include "platform/linux/signing.h"
 #include "update/update_feed.h"
 
@@ -25,8 +28,9 @@ constexpr const char* kUsage =
     "usage:\n"
     "  velkintouch-sign keygen SECRET_KEY_FILE       make a key pair; prints the public key\n"
     "  velkintouch-sign public SECRET_KEY_FILE       print the public key again\n"
-    "  velkintouch-sign sign SECRET_KEY_FILE FILE    print the signature of FILE\n"
-    "  velkintouch-sign verify PUBLIC_KEY FILE SIGNATURE\n"
+    "  velkintouch-sign sign SECRET_KEY_FILE ARCHIVE BUILD\n"
+    "                                                print the signature of release BUILD\n"
+    "  velkintouch-sign verify PUBLIC_KEY ARCHIVE BUILD SIGNATURE\n"
     "                                                check a signature (exit 0 when valid)\n"
     "  velkintouch-sign feed SECRET_KEY_FILE ARCHIVE BUILD URL\n"
     "                                                print the update feed for ARCHIVE at URL\n";
@@ -59,13 +63,20 @@ int keygen(const std::string& path) {
   return 0;
 }
 
-std::optional<std::string> signatureOf(const std::string& keyFile, const std::string& file) {
+std::optional<std::int64_t> buildNumber(const std::string& text) {
+  auto build = parseDecimalInteger(text);
+  if (!build) fail("BUILD must be a decimal integer");
+  return build;
+}
+
+std::optional<std::string> signatureOf(const std::string& keyFile, const std::string& file,
+                                       std::int64_t build) {
   auto keys = readKeys(keyFile);
   if (!keys) {
     fail("cannot read the secret key in " + keyFile);
     return std::nullopt;
   }
-  auto signature = signing::signFile(file, *keys);
+  auto signature = signing::signRelease(file, build, *keys);
   if (!signature) fail("cannot read " + file);
   return signature;
 }
@@ -80,24 +91,29 @@ int run(const std::vector<std::string>& args) {
     std::cout << signing::toBase64(keys->publicKey) << "\n";
     return 0;
   }
-  if (command == "sign" && args.size() == 3) {
-    auto signature = signatureOf(args[1], args[2]);
+  if (command == "sign" && args.size() == 4) {
+    auto build = buildNumber(args[3]);
+    if (!build) return 1;
+    auto signature = signatureOf(args[1], args[2], *build);
     if (!signature) return 1;
     std::cout << signing::toBase64(*signature) << "\n";
     return 0;
   }
-  if (command == "verify" && args.size() == 4) {
+  if (command == "verify" && args.size() == 5) {
     auto key = signing::fromBase64(args[1]);
-    auto signature = signing::fromBase64(args[3]);
-    bool valid = key && signature && signing::verifyFile(args[2], *signature, *key);
+    auto build = parseDecimalInteger(args[3]);
+    auto signature = signing::fromBase64(args[4]);
+    bool valid =
+        key && build && signature && signing::verifyRelease(args[2], *build, *signature, *key);
     std::cout << (valid ? "valid" : "invalid") << "\n";
     return valid ? 0 : 1;
   }
   if (command == "feed" && args.size() == 5) {
-    auto build = parseDecimalInteger(args[3]);
-    if (!build) return fail("BUILD must be a decimal integer");
-    if (!isAddress(args[4])) return fail("URL is not an address");
-    auto signature = signatureOf(args[1], args[2]);
+    auto build = buildNumber(args[3]);
+    if (!build) return 1;
+    if (!isAddress(args[4]) || !isSecureAddress(args[4]))
+      return fail("URL must be an https:// address (plain http only to this machine)");
+    auto signature = signatureOf(args[1], args[2], *build);
     if (!signature) return 1;
     nlohmann::json feed = {
         {"build", *build}, {"url", args[4]}, {"signature", signing::toBase64(*signature)}};

@@ -23,13 +23,10 @@
 #include "gesture/live_state.h"
 #include "overlay/overlay.h"
 #include "platform/desktop_notifications.h"
-#include "platform/linux/curl_http.h"
 #include "platform/linux/evdev_touch_source.h"
-#include "platform/linux/linux_application.h"
-#include "platform/linux/linux_archive.h"
 #include "platform/linux/linux_folders.h"
+#include "platform/linux/linux_update_services.h"
 #include "platform/linux/linux_workspace.h"
-#include "platform/linux/signature_verifier.h"
 #include "platform/linux/x11_accessibility.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_desktop_commands.h"
@@ -117,7 +114,6 @@ struct DesktopServices {
   vt::JsonUserDefaults defaults{files, vt::joinPath(vt::configFolder(files), "defaults.json")};
   vt::PosixProcesses processes;
   vt::ThreadWorkQueue logQueue{"velkintouch.log"};
-  vt::ThreadWorkQueue background{"velkintouch.background"};
   vt::X11Screens screens{*x11};
   vt::X11Windows windows{*x11};
   vt::X11DesktopCommands functions{windows};
@@ -132,10 +128,9 @@ struct DesktopServices {
   vt::XdgRunningApplications running{windowSystem, applications, processes.currentPid()};
   vt::LinuxWorkspace workspace{applications, processes, running};
   vt::XdgLaunching launching{applications, processes};
-  vt::CurlHttp http{mainQueue};
-  vt::LinuxArchive archive;
-  vt::SignatureVerifier verifier{vt::builtInUpdatePublicKey()};
-  vt::LinuxApplication application{vt::runningExecutable(), vt::builtInBundleInfo()};
+  // After everything the background queue's tasks use, which must outlive its thread.
+  vt::LinuxUpdateServices update{mainQueue, vt::builtInUpdatePublicKey(), vt::runningExecutable(),
+                                 vt::builtInBundleInfo()};
   vt::QtDialogs dialogs;
   vt::QtPanels panels;
   vt::XdgLoginItem loginItem{files, vt::linuxConfigHome() + "/autostart", vt::runningExecutable()};
@@ -154,16 +149,16 @@ struct DesktopServices {
     p.processes = &processes;
     p.functions = &functions;
     p.logQueue = &logQueue;
-    p.background = &background;
+    p.background = &update.background;
     p.screens = &screens;
     p.keyboard = &keyboard;
     p.accessibility = &accessibility;
     p.workspace = &workspace;
     p.windowList = &windowList;
-    p.http = &http;
-    p.archive = &archive;
-    p.updateVerifier = &verifier;
-    p.application = &application;
+    p.http = &update.http;
+    p.archive = &update.archive;
+    p.updateVerifier = &update.verifier;
+    p.application = &update.application;
     p.dialogs = &dialogs;
     p.panels = &panels;
     p.pointer = &pointer;
@@ -204,8 +199,8 @@ int main(int argc, char** argv) {
   vt::useKoreanFont();
   vt::useKoreanQtTexts();
   auto services = std::make_unique<DesktopServices>(std::move(connection));
-  services->application.setTerminateHandler([] { QApplication::quit(); });
-  services->application.setActivateHandler([] {
+  services->update.application.setTerminateHandler([] { QApplication::quit(); });
+  services->update.application.setActivateHandler([] {
     if (QWidget* window = QApplication::activeWindow()) window->activateWindow();
   });
   vt::Platform::install(services->platform());
@@ -218,7 +213,7 @@ int main(int argc, char** argv) {
           services->mainQueue, vt::Config::shared(), vt::GestureEngine::shared(),
           services->touchSource, vt::EventBlocker::shared(), vt::Overlay::shared(),
           vt::WindowCursor::shared(), services->accessibility, vt::Updater::shared(),
-          services->application, services->notifications, services->settingsWindow,
+          services->update.application, services->notifications, services->settingsWindow,
           vt::SettingsVisibility::shared(), vt::DebugLog::shared()},
       arguments);
   vt::QtStatusItem statusItem(delegate.statusMenu());

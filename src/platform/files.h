@@ -1,10 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace vt {
+
+// A file held open for reading. Whatever happens to its name afterwards, everything read through
+// this handle comes from the file that was opened, so a check and a use of it see the same bytes.
+class OpenFile {
+ public:
+  virtual ~OpenFile() = default;
+  // Where it was opened (for messages; never opened again by this name).
+  virtual const std::string& path() const = 0;
+  // The operating system's descriptor, for platform code that reads it; valid while this lives.
+  virtual int descriptor() const = 0;
+};
 
 // The file system. Paths are plain UTF-8 strings. No call throws; failures are reported by the
 // return value and the callers decide how much of them to ignore.
@@ -28,6 +40,25 @@ class Files {
   virtual bool append(const std::string& path, const std::string& bytes) = 0;
   virtual bool remove(const std::string& path) = 0;  // file or folder tree
   virtual bool move(const std::string& from, const std::string& to) = 0;
+
+  // A new folder in the temporary folder that only this user may enter: made fresh (never one
+  // that was there before) under `prefix` followed by characters nobody can guess, and checked to
+  // be a real folder owned by the user with mode 0700. Absent when it cannot be made or is not
+  // what was asked for.
+  virtual std::optional<std::string> makePrivateFolder(const std::string& prefix) {
+    (void)prefix;
+    return std::nullopt;
+  }
+  // The regular file at `path` opened for reading (a link is not followed); null when it cannot be.
+  virtual std::unique_ptr<OpenFile> openForReading(const std::string& path) const {
+    (void)path;
+    return nullptr;
+  }
+  // Whether new entries can be made in `folder` right now, found out by making and removing one.
+  virtual bool canCreateIn(const std::string& folder) {
+    (void)folder;
+    return false;
+  }
 };
 
 std::string joinPath(const std::string& folder, const std::string& name);

@@ -33,7 +33,8 @@ bool isUtf8(const std::string& bytes) {
 
 }  // namespace
 
-bool CodeSignVerifier::verifyArchive(const std::string&, const std::optional<std::string>&) {
+bool CodeSignVerifier::verifyArchive(const OpenFile&, std::int64_t,
+                                     const std::optional<std::string>&) {
   return true;
 }
 

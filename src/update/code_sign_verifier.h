@@ -18,7 +18,7 @@ class CodeSignVerifier : public UpdateVerifier {
 
   explicit CodeSignVerifier(Processes& processes) : processes_(processes) {}
 
-  bool verifyArchive(const std::string& archive,
+  bool verifyArchive(const OpenFile& archive, std::int64_t build,
                      const std::optional<std::string>& signature) override;
   bool verifyBundle(const std::string& bundle, const std::string& installedBundle) override;
 

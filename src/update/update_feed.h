@@ -12,7 +12,8 @@ namespace vt {
 struct UpdateFeed {
   std::int64_t build = 0;
   std::string url;
-  // The detached signature of the archive at `url`, for platforms that check one.
+  // The detached signature of the release (this build number with the archive at `url`), for
+  // platforms that check one.
   std::optional<std::string> signature;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "platform/application.h"
 #include "platform/archive.h"
@@ -19,34 +20,44 @@
 namespace vt {
 
 // Waits for the program to end, then swaps the bundles. The installed bundle is moved aside, not
-// deleted, until the copy of the new one is complete, and put back when the copy fails, so the
-// user is never left without a working program. Relative paths get "./" so that no path can be
-// read as an option; the paths are only ever expanded inside double quotes.
+// deleted, until the copy of the new one is complete, and put back when the copy fails; whatever
+// happened, the program at the installed path is started again, so the user is never left
+// without a running program. The new bundle is taken only from inside the update folder, which
+// is removed in every case. A relative installed path gets "./" so that it cannot be read as an
+// option; the paths are only ever expanded inside double quotes.
 const char* const Updater::kInstallerScript = R"(trap '' HUP
-pid=$1 installed=$2 update=$3
-shift 3
+pid=$1 installed=$2 work=$3 update=$4
+shift 4
 case $pid in ''|0*|*[!0-9]*) exit 2 ;; esac
 case $installed in /*) ;; *) installed=./$installed ;; esac
-case $update in /*) ;; *) update=./$update ;; esac
 while kill -0 "$pid" 2>/dev/null; do sleep 0.2; done
 copy() {
   if [ -x /usr/bin/ditto ]; then /usr/bin/ditto "$1" "$2"; else cp -R -p -- "$1" "$2"; fi
 }
-aside=
-if [ -e "$installed" ] || [ -L "$installed" ]; then
-  aside=$installed.previous-$$
-  if [ -e "$aside" ] || [ -L "$aside" ]; then exit 1; fi
-  mv -f -- "$installed" "$aside" || exit 1
-fi
-if copy "$update" "$installed"; then
-  if [ -n "$aside" ]; then rm -rf -- "$aside"; fi
-  trap - HUP
-  if [ $# -gt 0 ]; then exec "$@"; fi
-  exit 0
-fi
-rm -rf -- "$installed"
-if [ -n "$aside" ]; then mv -f -- "$aside" "$installed"; fi
-exit 1
+swap() {
+  case $work in /?*) ;; *) return 1 ;; esac
+  case $update in "$work"/?*) ;; *) return 1 ;; esac
+  case $update in */../*|*/..) return 1 ;; esac
+  aside=
+  if [ -e "$installed" ] || [ -L "$installed" ]; then
+    aside=$installed.previous-$$
+    if [ -e "$aside" ] || [ -L "$aside" ]; then return 1; fi
+    mv -f -- "$installed" "$aside" || return 1
+  fi
+  if copy "$update" "$installed"; then
+    if [ -n "$aside" ]; then rm -rf -- "$aside"; fi
+    return 0
+  fi
+  rm -rf -- "$installed"
+  if [ -n "$aside" ] && [ ! -e "$installed" ]; then mv -f -- "$aside" "$installed"; fi
+  return 1
+}
+status=0
+swap || status=1
+case $work in /?*) rm -rf -- "$work" ;; esac
+trap - HUP
+if [ $# -gt 0 ]; then exec "$@"; fi
+exit $status
 )";
 
 namespace {
@@ -71,27 +82,13 @@ std::string percentEncoded(const std::string& segment) {
   return encoded;
 }
 
-bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-  if (text.size() < prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) ==
-           std::tolower(static_cast<unsigned char>(b));
-  });
-}
-
-// Plain HTTP is accepted only to this machine: the feed decides what gets installed next, so it
-// must come over a channel nobody in between can rewrite.
-bool isLoopbackHttp(const std::string& address) {
-  const std::string scheme = "http://";
-  if (!startsWithIgnoringCase(address, scheme)) return false;
-  std::string rest = address.substr(scheme.size());
-  for (const char* host : {"127.0.0.1", "localhost", "[::1]"}) {
-    std::string name = host;
-    if (startsWithIgnoringCase(rest, name) &&
-        (rest.size() == name.size() || rest[name.size()] == ':' || rest[name.size()] == '/'))
-      return true;
-  }
-  return false;
+// The folder an install writes into: the one that holds the installed bundle.
+std::string parentFolder(const std::string& path) {
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  auto slash = trimmed.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : trimmed.substr(0, slash);
 }
 
 }  // namespace
@@ -137,8 +134,7 @@ std::optional<std::string> Updater::slug() const {
 std::optional<std::string> Updater::server() const {
   std::string address = services_.defaults.string(kServerDefault).value_or(builtInServer_);
   while (!address.empty() && address.back() == '/') address.pop_back();
-  if (!isAddress(address)) return std::nullopt;
-  if (!startsWithIgnoringCase(address, "https://") && !isLoopbackHttp(address)) return std::nullopt;
+  if (!isAddress(address) || !isSecureAddress(address)) return std::nullopt;
   return address;
 }
 
@@ -167,7 +163,8 @@ void Updater::check(bool manual) {
 void Updater::received(bool manual, const std::string& installedBundle,
                        const std::optional<std::string>& body) {
   auto offer = body ? parseUpdateFeed(*body) : std::nullopt;
-  if (!offer) {
+  // An archive fetched over a channel others can rewrite is no offer at all.
+  if (!offer || !isSecureAddress(offer->url)) {
     finish(manual ? std::optional<std::string>(kNoInfoMessage) : std::nullopt);
     return;
   }
@@ -176,34 +173,43 @@ void Updater::received(bool manual, const std::string& installedBundle,
                   : std::nullopt);
     return;
   }
+  auto folder = services_.files.makePrivateFolder(kFolderPrefix);
+  if (!folder) {
+    finish(std::nullopt);
+    return;
+  }
   Candidate candidate;
-  candidate.folder = joinPath(services_.files.temporaryFolder(), kFolderPrefix + newUuid());
+  candidate.folder = *folder;
   candidate.archive = joinPath(candidate.folder, kArchiveName);
   candidate.bundle = joinPath(candidate.folder, lastPathComponent(installedBundle));
   candidate.installedBundle = installedBundle;
+  candidate.build = offer->build;
   candidate.signature = offer->signature;
-  services_.files.createFolder(candidate.folder);  // a failure shows as a failed download
   services_.http.download(offer->url, candidate.archive,
                           [this, candidate](bool written) { downloaded(written, candidate); });
 }
 
 void Updater::downloaded(bool written, const Candidate& candidate) {
   if (!written) {
-    finish(std::nullopt);
+    discard(candidate);
     return;
   }
   services_.background.async([this, candidate] { verify(candidate); });
 }
 
-// Nothing from the download is opened before its signature passed, and nothing is installed
+// Nothing from the download is unpacked before its signature passed, and nothing is installed
 // unless the archive unpacked completely to a bundle of the running one's name that passed too.
+// The check and the unpacking read the one open file.
 void Updater::verify(const Candidate& candidate) {
-  bool accepted = services_.verifier.verifyArchive(candidate.archive, candidate.signature) &&
-                  services_.archive.unzip(candidate.archive, candidate.folder) &&
-                  services_.files.exists(candidate.bundle) &&
-                  services_.verifier.verifyBundle(candidate.bundle, candidate.installedBundle);
+  bool accepted = false;
+  if (auto archive = services_.files.openForReading(candidate.archive)) {
+    accepted = services_.verifier.verifyArchive(*archive, candidate.build, candidate.signature) &&
+               services_.archive.unzip(*archive, candidate.folder);
+  }
+  accepted = accepted && services_.files.exists(candidate.bundle) &&
+             services_.verifier.verifyBundle(candidate.bundle, candidate.installedBundle);
   if (!accepted) {
-    finish(std::nullopt);
+    discard(candidate);
     return;
   }
   services_.mainQueue.post([this, candidate] { install(candidate); });
@@ -214,20 +220,37 @@ void Updater::install(const Candidate& candidate) {
     services_.mainQueue.schedule(kInstallRetryDelay, [this, candidate] { install(candidate); });
     return;
   }
+  // The program quits only for an install that can happen; otherwise it would quit again after
+  // every check.
+  const std::string location = parentFolder(candidate.installedBundle);
+  if (!services_.files.canCreateIn(location)) {
+    services_.files.remove(candidate.folder);
+    finish(toldCannotInstall_ ? std::nullopt
+                              : std::optional<std::string>(std::string(kCannotInstallMessage) +
+                                                           " (" + location + ")"));
+    toldCannotInstall_ = true;
+    return;
+  }
   std::vector<std::string> arguments{"-c",
                                      kInstallerScript,
                                      "velkintouch-installer",
                                      std::to_string(services_.processes.currentPid()),
                                      candidate.installedBundle,
+                                     candidate.folder,
                                      candidate.bundle};
   for (auto& word : services_.application.launchCommand(candidate.installedBundle))
     arguments.push_back(std::move(word));
   if (!services_.processes.launch(kShell, arguments)) {
     // Without an installer nothing would replace the program, so it keeps running.
-    busy_ = false;
+    discard(candidate);
     return;
   }
   services_.application.terminate();
+}
+
+void Updater::discard(const Candidate& candidate) {
+  services_.files.remove(candidate.folder);
+  finish(std::nullopt);
 }
 
 void Updater::finish(std::optional<std::string> message) {
@@ -237,19 +260,6 @@ void Updater::finish(std::optional<std::string> message) {
     services_.application.activate();
     services_.dialogs.alert(*message, "", {});
   });
-}
-
-std::string Updater::newUuid() {
-  std::uniform_int_distribution<int> digit(0, 15);
-  std::string text;
-  for (int i = 0; i < 32; ++i) {
-    int value = digit(random_);
-    if (i == 12) value = 4;                // version 4: random
-    if (i == 16) value = 8 | (value & 3);  // the RFC 4122 variant
-    if (i == 8 || i == 12 || i == 16 || i == 20) text += '-';
-    text += "0123456789ABCDEF"[value];
-  }
-  return text;
 }
 
 }  // namespace vt

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "platform/main_queue.h"
@@ -23,7 +22,13 @@ class UserDefaults;
 // the update server's feed whether a newer build exists; when one does it downloads the zipped
 // application, unpacks it, has the platform verify it, and hands the swap to an installer process
 // before the program ends. Only a check the user asked for reports its outcome, in an alert; the
-// download, verification and install stay silent.
+// download and verification stay silent. An install location the user cannot write is reported
+// once per run instead of quitting for an install that cannot happen.
+//
+// Everything of one update lives in a folder of its own that only the user can enter, made fresh
+// for it and removed when the update fails or is refused (the installer removes it after a
+// successful swap). The archive is opened once; the signature check and the unpacking read that
+// same open file, so nothing can be slipped in between them.
 //
 // Everything here runs on the main thread; unpacking and verification run on the background
 // queue and hand their result back to the main queue.
@@ -49,11 +54,16 @@ class Updater {
   // The user default that overrides the built-in server address.
   static constexpr const char* kServerDefault = "updateServer";
   static constexpr const char* kNoInfoMessage = "업데이트 정보를 못 받았어요";
+  // Followed by " (" + the folder that holds the bundle + ")".
+  static constexpr const char* kCannotInstallMessage = "업데이트를 설치할 수 없어요";
   static constexpr const char* kFolderPrefix = "VelkinUpdate-";
   static constexpr const char* kArchiveName = "u.zip";
   static constexpr const char* kShell = "/bin/sh";
-  // Run as `sh -c <script> velkintouch-installer <pid> <installed bundle> <new bundle>
-  // <launch command...>`; the paths only ever reach it as arguments.
+  // Run as `sh -c <script> velkintouch-installer <pid> <installed bundle> <update folder>
+  // <new bundle> <launch command...>`; the paths only ever reach it as arguments. It takes the
+  // new bundle only from inside the update folder, removes that folder when done, and always
+  // ends by running the launch command: the new version, or the old one put back when anything
+  // failed.
   static const char* const kInstallerScript;
 
   // `builtInServer`: the update server's base address the program was built with; the user
@@ -88,10 +98,11 @@ class Updater {
  private:
   // One update on its way from download to install.
   struct Candidate {
-    std::string folder;           // VelkinUpdate-<UUID> in the temporary folder
+    std::string folder;           // the private VelkinUpdate-XXXXXX in the temporary folder
     std::string archive;          // the download, inside `folder`
     std::string bundle;           // the bundle unpacked from it
     std::string installedBundle;  // the running application's bundle
+    std::int64_t build = 0;       // the build the feed offers it as
     std::optional<std::string> signature;
   };
 
@@ -100,10 +111,11 @@ class Updater {
   void downloaded(bool written, const Candidate& candidate);
   void verify(const Candidate& candidate);
   void install(const Candidate& candidate);
+  // Removes what the update left behind and goes back to idle.
+  void discard(const Candidate& candidate);
   // Back to idle on the main queue, showing `message` when there is one.
   void finish(std::optional<std::string> message);
   std::optional<std::string> server() const;
-  std::string newUuid();
 
   Services services_;
   std::string builtInServer_;
@@ -111,7 +123,7 @@ class Updater {
   bool busy_ = false;
   Timer timer_;
   Timer firstCheck_;
-  std::mt19937_64 random_{std::random_device{}()};
+  bool toldCannotInstall_ = false;
 };
 
 }  // namespace vt

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/linux/curl_http.h"
 #include "platform/posix/posix_files.h"
 #include "support/loopback_server.h"
@@ -13,10 +15,10 @@ class CurlHttpTest : public ::testing::Test {
   void SetUp() override { root = makeTemporaryFolder("velkin-http-"); }
   void TearDown() override { files.remove(root); }
 
-  std::optional<std::string> fetch(const std::string& url) {
+  std::optional<std::string> fetch(const std::string& url, double timeout = 60) {
     bool done = false;
     std::optional<std::string> body;
-    http.fetch(url, 60, [&](std::optional<std::string> received) {
+    http.fetch(url, timeout, [&](std::optional<std::string> received) {
       body = std::move(received);
       done = true;
     });
@@ -65,6 +67,78 @@ TEST_F(CurlHttpTest, DownloadWritesTheBodyToThePath) {
   EXPECT_FALSE(download("http://127.0.0.1:1/u.zip", joinPath(root, "refused.zip")));
   EXPECT_FALSE(files.exists(joinPath(root, "refused.zip")));
   EXPECT_FALSE(download(server.address() + "/u.zip", joinPath(root, "no/folder/u.zip")));
+}
+
+// The file is new and the user's alone; a name that is already there is never written through.
+TEST_F(CurlHttpTest, DownloadMakesANewPrivateFileOnly) {
+  server.serve("/u.zip", "zip bytes");
+  const std::string path = joinPath(root, "u.zip");
+  ASSERT_TRUE(download(server.address() + "/u.zip", path));
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600));
+
+  const std::string target = joinPath(root, "target");
+  ASSERT_TRUE(files.write(target, "keep"));
+  const std::string link = joinPath(root, "link.zip");
+  std::filesystem::create_symlink(target, link);
+  for (const auto& existing : {path, link})
+    EXPECT_FALSE(download(server.address() + "/u.zip", existing)) << existing;
+  EXPECT_EQ(files.read(target), "keep");
+  EXPECT_EQ(files.read(path), "zip bytes");
+}
+
+// Every hop is judged like the first address: https, or plain http to this machine only.
+TEST_F(CurlHttpTest, RedirectsAreFollowedOnlyToSecureAddresses) {
+  LoopbackServer elsewhere(32, "127.0.0.2");  // plain http, but not an address of this machine
+  elsewhere.serve("/feed.json", "from elsewhere");
+  server.serve("/feed.json", "here");
+  server.redirect("/moved", server.address() + "/feed.json");
+  server.redirect("/away", elsewhere.address() + "/feed.json");
+  server.redirect("/file", "file:///etc/passwd");
+  server.redirect("/loop", server.address() + "/loop");
+
+  EXPECT_EQ(fetch(server.address() + "/moved"), "here");
+  EXPECT_FALSE(fetch(server.address() + "/away"));
+  EXPECT_FALSE(fetch(server.address() + "/file"));
+  EXPECT_FALSE(fetch(server.address() + "/loop"));
+  EXPECT_FALSE(download(server.address() + "/away", joinPath(root, "away.zip")));
+  EXPECT_FALSE(fetch(elsewhere.address() + "/feed.json"));
+  EXPECT_TRUE(elsewhere.requests().empty());
+
+  server.serve("/u.zip", "zip bytes");
+  server.redirect("/latest.zip", server.address() + "/u.zip", 301);
+  const std::string path = joinPath(root, "u.zip");
+  EXPECT_TRUE(download(server.address() + "/latest.zip", path));
+  EXPECT_EQ(files.read(path), "zip bytes");  // nothing of the redirect's own body
+}
+
+// Sizes are judged while the body arrives, so a server that never stops sending is cut off
+// instead of filling memory or the disk.
+TEST_F(CurlHttpTest, BodiesOverTheLimitAreRefusedWhileArriving) {
+  http.setLimits({1000, 5000, 60});
+  server.serve("/small.json", std::string(1000, 'f'));
+  server.serve("/big.json", std::string(1001, 'f'));
+  server.serveEndlessly("/endless");
+  server.serve("/small.zip", std::string(5000, 'z'));
+  server.serve("/big.zip", std::string(5001, 'z'));
+
+  EXPECT_EQ(fetch(server.address() + "/small.json"), std::string(1000, 'f'));
+  EXPECT_FALSE(fetch(server.address() + "/big.json"));
+  EXPECT_FALSE(fetch(server.address() + "/endless"));
+  EXPECT_TRUE(download(server.address() + "/small.zip", joinPath(root, "small.zip")));
+  for (const char* name : {"big.zip", "endless"}) {
+    const std::string path = joinPath(root, name);
+    EXPECT_FALSE(download(server.address() + "/" + std::string(name), path)) << name;
+    EXPECT_FALSE(files.exists(path)) << name;
+  }
+}
+
+TEST_F(CurlHttpTest, AServerTricklingBytesIsGivenUpAtTheDeadline) {
+  http.setLimits({CurlHttp::kMaxFetchBytes, CurlHttp::kMaxDownloadBytes, 1});
+  server.serveSlowly("/u.zip", std::string(1000, 'z'), 0.1);
+  server.serveSlowly("/feed.json", std::string(1000, 'f'), 0.1);
+  // Each body takes 100 s to arrive; the helpers wait 20 s at most.
+  EXPECT_FALSE(download(server.address() + "/u.zip", joinPath(root, "u.zip")));
+  EXPECT_FALSE(fetch(server.address() + "/feed.json", 1));
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -31,6 +33,58 @@ TEST_F(FilesTest, FailuresAreReportedNotThrown) {
   EXPECT_FALSE(files.read(joinPath(root, "nothing")).has_value());
   EXPECT_FALSE(files.size(root).has_value());  // a folder has no file size
   EXPECT_FALSE(files.append(joinPath(root, "nothing"), "x"));
+}
+
+TEST_F(FilesTest, PrivateFolderIsMadeFreshForTheUserAlone) {
+  PosixFiles temporary{"", root};
+  auto first = temporary.makePrivateFolder("VelkinUpdate-");
+  auto second = temporary.makePrivateFolder("VelkinUpdate-");
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(*first, *second);
+  for (const auto& folder : {*first, *second}) {
+    EXPECT_EQ(folder.rfind(joinPath(root, "VelkinUpdate-"), 0), 0u) << folder;
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+    EXPECT_EQ(info.st_uid, ::geteuid());
+  }
+  EXPECT_FALSE(temporary.makePrivateFolder("../VelkinUpdate-"));
+  EXPECT_FALSE(PosixFiles("", joinPath(root, "missing")).makePrivateFolder("VelkinUpdate-"));
+
+  // A folder that does not come out as asked (here a umask that takes the owner's rights) is
+  // refused and not left behind.
+  const mode_t previous = ::umask(0277);
+  auto narrowed = temporary.makePrivateFolder("Narrowed-");
+  ::umask(previous);
+  EXPECT_FALSE(narrowed);
+  for (const auto& entry : std::filesystem::directory_iterator(root))
+    EXPECT_EQ(entry.path().filename().string().rfind("Narrowed-", 0), std::string::npos);
+}
+
+TEST_F(FilesTest, OpenFileKeepsReadingWhatWasOpened) {
+  const std::string path = joinPath(root, "u.zip");
+  ASSERT_TRUE(files.write(path, "verified"));
+  auto file = files.openForReading(path);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->path(), path);
+  ASSERT_TRUE(files.writeAtomically(path, "swapped in"));
+  char bytes[16] = {};
+  EXPECT_EQ(::pread(file->descriptor(), bytes, sizeof bytes, 0), 8);
+  EXPECT_EQ(std::string(bytes), "verified");
+
+  const std::string link = joinPath(root, "link.zip");
+  std::filesystem::create_symlink(path, link);
+  EXPECT_FALSE(files.openForReading(link));
+  EXPECT_FALSE(files.openForReading(root));
+  EXPECT_FALSE(files.openForReading(joinPath(root, "missing")));
+}
+
+TEST_F(FilesTest, CanCreateInAsksTheFileSystemItself) {
+  EXPECT_TRUE(files.canCreateIn(root));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 0);  // no probe left
+  EXPECT_FALSE(files.canCreateIn(joinPath(root, "missing")));
+  EXPECT_FALSE(files.canCreateIn("/proc"));  // takes no new entries, not even from root
 }
 
 TEST(PosixProcessesTest, RunPassesArgumentsLiterallyWithoutAShell) {

@@ -20,7 +20,11 @@ class LinuxArchiveTest : public ::testing::Test {
   void TearDown() override { files.remove(root); }
   bool unzip(const std::vector<ZipEntry>& entries) {
     const std::string zip = joinPath(root, "a.zip");
-    return writeZip(zip, entries) && LinuxArchive().unzip(zip, target);
+    return writeZip(zip, entries) && unzipFile(zip);
+  }
+  bool unzipFile(const std::string& zip) {
+    auto file = files.openForReading(zip);
+    return file && LinuxArchive().unzip(*file, target);
   }
   bool targetIsEmpty() { return fs::is_empty(target); }
 
@@ -59,8 +63,7 @@ TEST_F(LinuxArchiveTest, RefusesWritingThroughALinkThatLeadsOut) {
 
 TEST_F(LinuxArchiveTest, FailsOnFilesThatAreNoZip) {
   files.write(joinPath(root, "a.zip"), "<html>404</html>");
-  EXPECT_FALSE(LinuxArchive().unzip(joinPath(root, "a.zip"), target));
-  EXPECT_FALSE(LinuxArchive().unzip(joinPath(root, "missing.zip"), target));
+  EXPECT_FALSE(unzipFile(joinPath(root, "a.zip")));
   EXPECT_TRUE(targetIsEmpty());
 }
 

@@ -27,32 +27,39 @@ class SigningTest : public ::testing::Test {
   signing::Keys keys = *signing::generateKeys();
 };
 
-TEST_F(SigningTest, SignatureHoldsOnlyForTheSameBytesAndKey) {
-  auto signature = signing::signFile(archive, keys);
+TEST_F(SigningTest, SignatureHoldsOnlyForTheSameBytesBuildAndKey) {
+  auto signature = signing::signRelease(archive, 8, keys);
   ASSERT_TRUE(signature);
-  EXPECT_TRUE(signing::verifyFile(archive, *signature, keys.publicKey));
-  EXPECT_FALSE(signing::verifyFile(archive, *signature, signing::generateKeys()->publicKey));
-  EXPECT_FALSE(signing::verifyFile(archive, signature->substr(1), keys.publicKey));
-  EXPECT_FALSE(signing::verifyFile(joinPath(root, "missing"), *signature, keys.publicKey));
+  EXPECT_TRUE(signing::verifyRelease(archive, 8, *signature, keys.publicKey));
+  EXPECT_FALSE(signing::verifyRelease(archive, 8, *signature, signing::generateKeys()->publicKey));
+  EXPECT_FALSE(signing::verifyRelease(archive, 8, signature->substr(1), keys.publicKey));
+  EXPECT_FALSE(signing::verifyRelease(joinPath(root, "missing"), 8, *signature, keys.publicKey));
+  // The same archive offered as another build: an old release relabelled, or a number changed.
+  for (std::int64_t other :
+       {std::int64_t{9}, std::int64_t{7}, std::int64_t{-8}, (std::int64_t{1} << 32) + 8})
+    EXPECT_FALSE(signing::verifyRelease(archive, other, *signature, keys.publicKey)) << other;
   ASSERT_TRUE(files.append(archive, "\n"));
-  EXPECT_FALSE(signing::verifyFile(archive, *signature, keys.publicKey));
+  EXPECT_FALSE(signing::verifyRelease(archive, 8, *signature, keys.publicKey));
   // The same seed gives the same key pair, which is how the key file works.
   EXPECT_EQ(signing::keysFromSeed(keys.seed)->publicKey, keys.publicKey);
 }
 
-TEST_F(SigningTest, VerifierNeedsItsKeyAndTheFeedsSignature) {
-  const std::string signature = signing::toBase64(*signing::signFile(archive, keys));
+TEST_F(SigningTest, VerifierNeedsItsKeyTheBuildAndTheFeedsSignature) {
+  const std::string signature = signing::toBase64(*signing::signRelease(archive, 8, keys));
   const std::string key = signing::toBase64(keys.publicKey);
-  EXPECT_TRUE(SignatureVerifier(key).verifyArchive(archive, signature));
-  EXPECT_TRUE(SignatureVerifier(" " + key + "\n").verifyArchive(archive, signature + "\n"));
-  EXPECT_FALSE(SignatureVerifier(key).verifyArchive(archive, std::nullopt));
-  EXPECT_FALSE(SignatureVerifier(key).verifyArchive(archive, ""));
-  EXPECT_FALSE(SignatureVerifier(key).verifyArchive(archive, "not base64!"));
+  auto file = files.openForReading(archive);
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(SignatureVerifier(key).verifyArchive(*file, 8, signature));
+  EXPECT_TRUE(SignatureVerifier(" " + key + "\n").verifyArchive(*file, 8, signature + "\n"));
+  EXPECT_FALSE(SignatureVerifier(key).verifyArchive(*file, 9, signature));
+  EXPECT_FALSE(SignatureVerifier(key).verifyArchive(*file, 8, std::nullopt));
+  EXPECT_FALSE(SignatureVerifier(key).verifyArchive(*file, 8, ""));
+  EXPECT_FALSE(SignatureVerifier(key).verifyArchive(*file, 8, "not base64!"));
   // A build without a usable key installs nothing.
   for (const char* badKey : {"", "c2hvcnQ=", "not base64!"}) {
     SignatureVerifier verifier(badKey);
     EXPECT_FALSE(verifier.hasKey()) << badKey;
-    EXPECT_FALSE(verifier.verifyArchive(archive, signature)) << badKey;
+    EXPECT_FALSE(verifier.verifyArchive(*file, 8, signature)) << badKey;
   }
 }
 
@@ -68,11 +75,15 @@ TEST_F(SigningTest, ToolMakesKeysSignsAndWritesTheFeed) {
 
   const std::string publicKey = keygen.output.substr(0, keygen.output.find('\n'));
   EXPECT_EQ(processes.run(VELKIN_SIGN_TOOL, {"public", keyFile}).output, keygen.output);
-  auto sign = processes.run(VELKIN_SIGN_TOOL, {"sign", keyFile, archive});
+  auto sign = processes.run(VELKIN_SIGN_TOOL, {"sign", keyFile, archive, "8"});
   ASSERT_EQ(sign.exitCode, 0) << sign.output;
   const std::string signature = sign.output.substr(0, sign.output.find('\n'));
-  EXPECT_TRUE(SignatureVerifier(publicKey).verifyArchive(archive, signature));
-  EXPECT_EQ(processes.run(VELKIN_SIGN_TOOL, {"verify", publicKey, archive, signature}).exitCode, 0);
+  EXPECT_TRUE(signing::verifyRelease(archive, 8, *signing::fromBase64(signature),
+                                     *signing::fromBase64(publicKey)));
+  EXPECT_EQ(
+      processes.run(VELKIN_SIGN_TOOL, {"verify", publicKey, archive, "8", signature}).exitCode, 0);
+  EXPECT_EQ(
+      processes.run(VELKIN_SIGN_TOOL, {"verify", publicKey, archive, "9", signature}).exitCode, 1);
 
   auto feed = processes.run(VELKIN_SIGN_TOOL, {"feed", keyFile, archive, "8",
                                                "https://updates.example.com/VelkinTouch-8.zip"});
@@ -81,9 +92,16 @@ TEST_F(SigningTest, ToolMakesKeysSignsAndWritesTheFeed) {
   EXPECT_EQ(json["build"], 8);
   EXPECT_EQ(json["url"], "https://updates.example.com/VelkinTouch-8.zip");
   EXPECT_EQ(json["signature"], signature);
+  // The program would never download from a plain http address elsewhere.
+  EXPECT_EQ(processes
+                .run(VELKIN_SIGN_TOOL, {"feed", keyFile, archive, "8",
+                                        "http://updates.example.com/VelkinTouch-8.zip"})
+                .exitCode,
+            1);
 
   ASSERT_TRUE(files.append(archive, "x"));
-  EXPECT_EQ(processes.run(VELKIN_SIGN_TOOL, {"verify", publicKey, archive, signature}).exitCode, 1);
+  EXPECT_EQ(
+      processes.run(VELKIN_SIGN_TOOL, {"verify", publicKey, archive, "8", signature}).exitCode, 1);
   EXPECT_EQ(processes.run(VELKIN_SIGN_TOOL, {"sign"}).exitCode, 2);
 }
 

@@ -41,6 +41,16 @@ class FailingWrites : public Files {
   bool move(const std::string& from, const std::string& to) override {
     return !fails(to) && inner_.move(from, to);
   }
+  std::optional<std::string> makePrivateFolder(const std::string& prefix) override {
+    if (failEverything) return std::nullopt;
+    return inner_.makePrivateFolder(prefix);
+  }
+  std::unique_ptr<OpenFile> openForReading(const std::string& path) const override {
+    return inner_.openForReading(path);
+  }
+  bool canCreateIn(const std::string& folder) override {
+    return !failEverything && inner_.canCreateIn(folder);
+  }
 
  private:
   bool fails(const std::string& path) const {

@@ -23,6 +23,10 @@ const char* reason(int status) {
       return "OK";
     case 404:
       return "Not Found";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
     default:
       return "Status";
   }
@@ -40,11 +44,11 @@ bool sendAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(int maxRequests) {
+LoopbackServer::LoopbackServer(int maxRequests, const char* host) : host_(host) {
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::inet_pton(AF_INET, host, &address.sin_addr);
   address.sin_port = 0;
   socklen_t length = sizeof address;
   if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
@@ -64,12 +68,47 @@ LoopbackServer::~LoopbackServer() {
 }
 
 std::string LoopbackServer::address() const {
-  return "http://127.0.0.1:" + std::to_string(port_);
+  return "http://" + host_ + ":" + std::to_string(port_);
 }
 
 void LoopbackServer::serve(const std::string& path, std::string body, int status) {
   std::lock_guard lock(mutex_);
-  routes_[path] = Response{status, std::move(body)};
+  routes_[path] = Response{status, std::move(body), "", 0, false};
+}
+
+void LoopbackServer::redirect(const std::string& path, const std::string& location, int status) {
+  std::lock_guard lock(mutex_);
+  routes_[path] = Response{status, "moved", location, 0, false};
+}
+
+void LoopbackServer::serveSlowly(const std::string& path, std::string body, double interval) {
+  std::lock_guard lock(mutex_);
+  routes_[path] = Response{200, std::move(body), "", interval, false};
+}
+
+void LoopbackServer::serveEndlessly(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  routes_[path] = Response{200, "", "", 0, true};
+}
+
+bool LoopbackServer::pause(double seconds) {
+  pollfd wake{wake_[0], POLLIN, 0};
+  return ::poll(&wake, 1, static_cast<int>(seconds * 1000)) == 0;
+}
+
+void LoopbackServer::sendBody(int connection, const Response& response) {
+  if (response.endless) {
+    const std::string block(64 * 1024, 'x');
+    while (sendAll(connection, block) && pause(0)) {
+    }
+    return;
+  }
+  if (response.interval <= 0) {
+    sendAll(connection, response.body);
+    return;
+  }
+  for (char byte : response.body)
+    if (!sendAll(connection, std::string(1, byte)) || !pause(response.interval)) return;
 }
 
 std::vector<LoopbackServer::Request> LoopbackServer::requests() const {
@@ -120,17 +159,18 @@ void LoopbackServer::answer(int connection) {
     auto value = line.find_first_not_of(' ', colon + 1);
     request.headers[name] = value == std::string::npos ? "" : line.substr(value);
   }
-  Response response{404, "not found"};
+  Response response{404, "not found", "", 0, false};
   {
     std::lock_guard lock(mutex_);
     requests_.push_back(request);
     auto found = routes_.find(request.path.substr(0, request.path.find('?')));
     if (request.method == "GET" && found != routes_.end()) response = found->second;
   }
-  std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + reason(response.status) +
-                     "\r\nContent-Length: " + std::to_string(response.body.size()) +
-                     "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
-  if (sendAll(connection, head)) sendAll(connection, response.body);
+  std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + reason(response.status);
+  if (!response.endless) head += "\r\nContent-Length: " + std::to_string(response.body.size());
+  if (!response.location.empty()) head += "\r\nLocation: " + response.location;
+  head += "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+  if (sendAll(connection, head)) sendBody(connection, response);
 }
 
 }  // namespace vt

@@ -67,7 +67,9 @@ TEST(CodeSignVerifierTest, BundleMustPassStrictCheckAndCarryTheRunningCopysTeam)
                            return {0, details(args.back() == kInstalled ? c.ourTeam : c.theirTeam)};
                          });
     CodeSignVerifier verifier(sim.processes);
-    EXPECT_TRUE(verifier.verifyArchive("/tmp/u.zip", std::nullopt));
+    const std::string zip = joinPath(sim.root(), "u.zip");
+    ASSERT_TRUE(sim.files().write(zip, "zip bytes"));
+    EXPECT_TRUE(verifier.verifyArchive(*sim.files().openForReading(zip), 8, std::nullopt));
     EXPECT_EQ(verifier.verifyBundle(kNew, kInstalled), c.accepted)
         << c.verifyExit << " " << c.ourTeam << " " << c.theirTeam;
     if (c.verifyExit != 0) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/linux/curl_http.h"
 #include "platform/linux/linux_application.h"
@@ -29,36 +34,51 @@ class UpdateOverLoopbackTest : public ::testing::Test {
     application.setTerminateHandler([this] { sim.record.add("terminate"); });
   }
 
-  enum class Signature { valid, missing, otherKey, tampered };
+  enum class Signature { valid, missing, otherKey, tampered, olderBuild, newerBuild };
 
   // Puts a release with these entries on the server, offered as build 8.
   void publish(const std::vector<ZipEntry>& entries, Signature signature) {
     const std::string zip = joinPath(sim.root(), "release.zip");
     ASSERT_TRUE(writeZip(zip, entries));
     auto otherKeys = signing::generateKeys();
-    auto signed_ = signing::signFile(zip, signature == Signature::otherKey ? *otherKeys : keys);
+    std::int64_t signedBuild = signature == Signature::olderBuild   ? 7
+                               : signature == Signature::newerBuild ? 9
+                                                                    : 8;
+    auto signed_ = signing::signRelease(zip, signedBuild,
+                                        signature == Signature::otherKey ? *otherKeys : keys);
     ASSERT_TRUE(signed_);
     auto bytes = sim.files().read(zip);
     ASSERT_TRUE(bytes);
     if (signature == Signature::tampered) (*bytes)[bytes->size() / 2] ^= 0x01;
     server.serve("/files/VelkinTouch-8.zip", *bytes);
-    nlohmann::json feed = {{"build", "8"}, {"url", server.address() + "/files/VelkinTouch-8.zip"}};
-    if (signature != Signature::missing) feed["signature"] = signing::toBase64(*signed_);
+    offer(server.address() + "/files/VelkinTouch-8.zip",
+          signature == Signature::missing ? std::nullopt
+                                          : std::optional(signing::toBase64(*signed_)));
+  }
+  void offer(const std::string& url, const std::optional<std::string>& signature) {
+    nlohmann::json feed = {{"build", "8"}, {"url", url}};
+    if (signature) feed["signature"] = *signature;
     server.serve("/update/VelkinTouch.json", feed.dump());
   }
   // Runs a manual check until the program ends or the check is over.
-  void checkAndSettle() {
-    updater.check(true);
+  void checkAndSettle() { checkAndSettle(updater); }
+  void checkAndSettle(Updater& which) {
+    which.check(true);
     ASSERT_TRUE(
-        main.runUntil([this] { return !updater.busy() || !sim.record.of("terminate").empty(); }));
+        main.runUntil([&] { return !which.busy() || !sim.record.of("terminate").empty(); }));
   }
-  // Whether any update folder holds more than the download itself.
-  bool anythingUnpacked() {
-    for (const auto& folder : std::filesystem::directory_iterator(sim.files().temporaryFolder()))
-      for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-        if (entry.path().filename() != Updater::kArchiveName) return true;
-    return false;
+  // The installer's update folder, new bundle and launch command, from its one start.
+  std::vector<std::string> installerPaths() {
+    auto launches = sim.record.of("run");
+    const std::string prefix = "/bin/sh -c " + std::string(Updater::kInstallerScript) +
+                               " velkintouch-installer 1000 " + bundle + " ";
+    if (launches.size() != 1 || launches[0].compare(0, prefix.size(), prefix) != 0) return {};
+    std::istringstream rest(launches[0].substr(prefix.size()));
+    std::vector<std::string> words;
+    for (std::string word; rest >> word;) words.push_back(word);
+    return words;
   }
+  bool temporaryFolderIsEmpty() { return std::filesystem::is_empty(sim.files().temporaryFolder()); }
 
   SimPlatform sim;
   WakingMainQueue main{sim.time};
@@ -88,16 +108,20 @@ TEST_F(UpdateOverLoopbackTest, NewerSignedReleaseIsDownloadedUnpackedAndHandedTo
   EXPECT_EQ(server.requestedPaths(),
             (std::vector<std::string>{"/update/VelkinTouch.json", "/files/VelkinTouch-8.zip"}));
 
-  auto launches = sim.record.of("run");
-  ASSERT_EQ(launches.size(), 1u);
-  const std::string prefix = "/bin/sh -c " + std::string(Updater::kInstallerScript) +
-                             " velkintouch-installer 1000 " + bundle + " ";
-  ASSERT_EQ(launches[0].compare(0, prefix.size(), prefix), 0) << launches[0];
-  // The rest: the new bundle inside VelkinUpdate-<UUID>, and the command that starts it.
-  const std::string rest = launches[0].substr(prefix.size());
-  const std::string newBundle = rest.substr(0, rest.find(' '));
-  EXPECT_EQ(rest.substr(newBundle.size()), " " + bundle + "/velkintouch");
-  EXPECT_EQ(newBundle.rfind(joinPath(sim.files().temporaryFolder(), "VelkinUpdate-"), 0), 0u);
+  // The update folder, the new bundle inside it, and the command that starts the installed one.
+  auto paths = installerPaths();
+  ASSERT_EQ(paths.size(), 3u) << testing::PrintToString(sim.record.of("run"));
+  const std::string folder = paths[0];
+  const std::string newBundle = paths[1];
+  EXPECT_EQ(paths[2], bundle + "/velkintouch");
+  EXPECT_EQ(folder.rfind(joinPath(sim.files().temporaryFolder(), "VelkinUpdate-"), 0), 0u);
+  EXPECT_EQ(newBundle, joinPath(folder, "VelkinTouch"));
+  // Made fresh for this update, and nobody else's to enter.
+  struct stat info {};
+  ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  EXPECT_EQ(info.st_uid, ::geteuid());
   EXPECT_EQ(sim.files().read(joinPath(newBundle, "velkintouch")), "new");
   EXPECT_TRUE(std::filesystem::status(joinPath(newBundle, "velkintouch")).permissions() ==
               std::filesystem::perms(0755));
@@ -122,6 +146,10 @@ TEST_F(UpdateOverLoopbackTest, UnsafeOrUnverifiedReleasesLeaveEverythingAsItWas)
       {"no signature", kRelease, Signature::missing},
       {"signed with another key", kRelease, Signature::otherKey},
       {"tampered after signing", kRelease, Signature::tampered},
+      // A feed rewritten to offer an old signed release under a higher number, or to change
+      // the number of a signed one.
+      {"signed as an older build", kRelease, Signature::olderBuild},
+      {"signed as another build", kRelease, Signature::newerBuild},
   };
   for (const auto& c : cases) {
     sim.record.clear();
@@ -136,10 +164,75 @@ TEST_F(UpdateOverLoopbackTest, UnsafeOrUnverifiedReleasesLeaveEverythingAsItWas)
     EXPECT_EQ(sim.files().read(joinPath(bundle, "velkintouch")), "old") << c.name;
     EXPECT_FALSE(sim.files().exists(joinPath(sim.files().temporaryFolder(), "escaped"))) << c.name;
     EXPECT_FALSE(sim.files().exists(joinPath(sim.root(), "escaped"))) << c.name;
-    if (c.signature != Signature::valid) {
-      EXPECT_FALSE(anythingUnpacked()) << c.name;
-    }
+    // Nothing of the refused update is left: the download, what was unpacked, its folder.
+    EXPECT_TRUE(temporaryFolderIsEmpty()) << c.name;
   }
+}
+
+// Checks the archive for real, then puts a foreign one in its place, as another program of the
+// user's could between the check and the unpacking.
+class SwappingVerifier : public UpdateVerifier {
+ public:
+  SwappingVerifier(UpdateVerifier& inner, std::string foreign)
+      : inner_(inner), foreign_(std::move(foreign)) {}
+  bool verifyArchive(const OpenFile& archive, std::int64_t build,
+                     const std::optional<std::string>& signature) override {
+    bool accepted = inner_.verifyArchive(archive, build, signature);
+    std::filesystem::rename(foreign_, archive.path());
+    return accepted;
+  }
+  bool verifyBundle(const std::string& bundle, const std::string& installed) override {
+    return inner_.verifyBundle(bundle, installed);
+  }
+
+ private:
+  UpdateVerifier& inner_;
+  std::string foreign_;
+};
+
+TEST_F(UpdateOverLoopbackTest, WhatIsUnpackedIsTheArchiveThatWasVerified) {
+  publish(kRelease, Signature::valid);
+  const std::string foreign = joinPath(sim.root(), "foreign.zip");
+  ASSERT_TRUE(writeZip(foreign, {{"VelkinTouch/", "", 0755, ""},
+                                 {"VelkinTouch/velkintouch", "evil", 0755, ""},
+                                 {"VelkinTouch/.velkintouch-bundle", "", 0644, ""}}));
+  SwappingVerifier swapping(verifier, foreign);
+  Updater swapped{{main, sim.background, sim.files(), sim.processes, sim.defaults, http, archive,
+                   swapping, application, sim.dialogs},
+                  server.address()};
+  checkAndSettle(swapped);
+
+  ASSERT_EQ(sim.record.of("terminate").size(), 1u);
+  auto paths = installerPaths();
+  ASSERT_EQ(paths.size(), 3u);
+  EXPECT_EQ(sim.files().read(joinPath(paths[1], "velkintouch")), "new");
+}
+
+// The archive's own address is held to the feed's rule: a plain http address elsewhere is never
+// asked, and neither is one a redirect leads to.
+TEST_F(UpdateOverLoopbackTest, ArchiveFromAPlainHttpAddressIsNeverDownloaded) {
+  LoopbackServer elsewhere(32, "127.0.0.2");
+  elsewhere.serve("/VelkinTouch-8.zip", "zip bytes");
+  server.redirect("/files/VelkinTouch-8.zip", elsewhere.address() + "/VelkinTouch-8.zip");
+  for (const std::string& url : {elsewhere.address() + "/VelkinTouch-8.zip",
+                                 server.address() + "/files/VelkinTouch-8.zip"}) {
+    sim.record.clear();
+    offer(url, "c2ln");
+    checkAndSettle();
+    EXPECT_TRUE(sim.record.of("run").empty()) << url;
+    EXPECT_TRUE(temporaryFolderIsEmpty()) << url;
+  }
+  EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+TEST_F(UpdateOverLoopbackTest, FeedOverItsSizeLimitFailsTheCheck) {
+  nlohmann::json feed = {{"build", "8"},
+                         {"url", server.address() + "/files/VelkinTouch-8.zip"},
+                         {"padding", std::string(Http::kMaxFetchBytes, ' ')}};
+  server.serve("/update/VelkinTouch.json", feed.dump());
+  checkAndSettle();
+  EXPECT_EQ(sim.record.of("alert"), std::vector<std::string>{Updater::kNoInfoMessage});
+  EXPECT_EQ(server.requestedPaths(), std::vector<std::string>{"/update/VelkinTouch.json"});
 }
 
 TEST_F(UpdateOverLoopbackTest, ServerThatIsNotThereFailsAManualCheckWithItsAlert) {

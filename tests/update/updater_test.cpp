@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "platform/sim/sim_platform.h"
@@ -42,9 +43,13 @@ class UpdaterTest : public ::testing::Test {
     auto archive = lines.front().substr(0, lines.front().find(' '));
     return archive.substr(0, archive.rfind('/'));
   }
-  std::string installerLine(const std::string& newBundle) {
+  std::string installerLine(const std::string& folder, const std::string& newBundle) {
     return "run /bin/sh -c " + std::string(Updater::kInstallerScript) +
-           " velkintouch-installer 1000 " + bundle + " " + newBundle + " /usr/bin/open " + bundle;
+           " velkintouch-installer 1000 " + bundle + " " + folder + " " + newBundle +
+           " /usr/bin/open " + bundle;
+  }
+  bool temporaryFolderIsEmpty(SimPlatform& s) {
+    return std::filesystem::is_empty(s.files().temporaryFolder());
   }
 
   SimPlatform sim;
@@ -142,18 +147,18 @@ TEST_F(UpdaterTest, NewerBuildIsDownloadedVerifiedUnpackedAndInstalled) {
 
   const std::string folder = updateFolder();
   EXPECT_TRUE(std::regex_match(
-      folder, std::regex(sim.files().temporaryFolder() +
-                         "/VelkinUpdate-[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-"
-                         "[0-9A-F]{12}")))
+      folder, std::regex(sim.files().temporaryFolder() + "/VelkinUpdate-[A-Za-z0-9]{6}")))
       << folder;
+  // Private to the user; the installer removes it once the swap is done.
+  EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms(0700));
   const std::string archive = folder + "/u.zip";
   const std::string newBundle = folder + "/VelkinTouch.app";
-  EXPECT_EQ(
-      sim.record.lines(),
-      (std::vector<std::string>{
-          "fetch " + std::string(kFeed) + " 60", "download " + std::string(kArchiveUrl),
-          "verify-archive " + archive + " c2ln", "unzip " + archive + " " + folder,
-          "verify-bundle " + newBundle + " " + bundle, installerLine(newBundle), "terminate"}));
+  EXPECT_EQ(sim.record.lines(),
+            (std::vector<std::string>{
+                "fetch " + std::string(kFeed) + " 60", "download " + std::string(kArchiveUrl),
+                "verify-archive " + archive + " 1 c2ln", "unzip " + archive + " " + folder,
+                "verify-bundle " + newBundle + " " + bundle, installerLine(folder, newBundle),
+                "terminate"}));
   EXPECT_EQ(sim.files().read(archive), "zip bytes");
   EXPECT_TRUE(updater.busy());  // the program ends; nothing may start another check
 
@@ -195,7 +200,42 @@ TEST_F(UpdaterTest, FailuresAfterTheFeedAreSilentAndLeaveTheProgramRunning) {
     EXPECT_TRUE(s.record.of("run").empty()) << c.name;
     EXPECT_TRUE(s.record.of("terminate").empty()) << c.name;
     EXPECT_EQ(s.record.of("unzip").size(), c.unpacked ? 1u : 0u) << c.name;
+    EXPECT_TRUE(temporaryFolderIsEmpty(s)) << c.name;  // the update folder went with it
   }
+}
+
+// The archive's address is judged like the feed's: an offer to fetch it over a channel others
+// can rewrite is no offer.
+TEST_F(UpdaterTest, ArchiveOfferedOverPlainHttpIsNeverDownloaded) {
+  const std::string plain = "http://updates.example.com/files/VelkinTouch-8.zip";
+  sim.http.setFile(plain, "zip bytes");
+  sim.http.setBody(kFeed, R"({"build": 8, "url": ")" + plain + R"("})");
+  updater.check(true);
+  sim.time.runUntilIdle();
+  EXPECT_EQ(sim.record.lines(),
+            (std::vector<std::string>{"fetch " + std::string(kFeed) + " 60", "activate",
+                                      "alert " + std::string(kNoInfo)}));
+  EXPECT_FALSE(updater.busy());
+}
+
+// Quitting for an install that cannot happen would end the program after every check. The
+// folder that holds the bundle is where the installer writes; /proc takes no new entries, not
+// even from root.
+TEST_F(UpdaterTest, InstallLocationThatCannotBeWrittenIsToldOnceAndTheProgramKeepsRunning) {
+  sim.application.setBundlePath("/proc/VelkinTouch.app");
+  offer("8");
+  for (int check = 0; check < 2; ++check) {
+    updater.check(false);
+    sim.time.runUntilIdle();
+    EXPECT_FALSE(updater.busy()) << check;
+  }
+  EXPECT_EQ(count("fetch"), 2u);
+  EXPECT_EQ(count("verify-bundle"), 2u);
+  EXPECT_EQ(sim.record.of("alert"),
+            std::vector<std::string>{std::string(Updater::kCannotInstallMessage) + " (/proc)"});
+  EXPECT_TRUE(sim.record.of("run").empty());
+  EXPECT_TRUE(sim.record.of("terminate").empty());
+  EXPECT_TRUE(temporaryFolderIsEmpty(sim));
 }
 
 TEST_F(UpdaterTest, ChecksWhileBusyAreIgnoredEvenManualOnes) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 
 namespace vt {
@@ -18,25 +19,48 @@ struct CurlHttp::Session {
 
 namespace {
 
-size_t appendToString(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
-}
+using Clock = std::chrono::steady_clock;
 
-// Writes everything or reports a short count, which makes curl stop with a write error.
-size_t appendToFile(char* data, size_t size, size_t count, void* target) {
-  int fd = *static_cast<int*>(target);
-  size_t left = size * count;
+// Where a transfer's body goes: a string or an open file, never more than `limit` bytes. A hop
+// that ends in a redirect starts it again.
+struct Sink {
+  std::string* text = nullptr;
+  int fd = -1;
+  std::uint64_t limit = 0;
+  std::uint64_t received = 0;
+
+  bool restart() {
+    received = 0;
+    if (text != nullptr) text->clear();
+    return fd < 0 || (::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0);
+  }
+};
+
+bool writeAll(int fd, const char* data, size_t left) {
   while (left > 0) {
     ssize_t written = ::write(fd, data, left);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return 0;
+      return false;
     }
     data += written;
     left -= static_cast<size_t>(written);
   }
-  return size * count;
+  return true;
+}
+
+// A short count makes curl stop with a write error: for a body over the limit as soon as it
+// passes it, and for a file that cannot be written.
+size_t receive(char* data, size_t size, size_t count, void* target) {
+  auto& sink = *static_cast<Sink*>(target);
+  const size_t bytes = size * count;
+  if (bytes > sink.limit - sink.received) return 0;
+  sink.received += bytes;
+  if (sink.text != nullptr) {
+    sink.text->append(data, bytes);
+    return bytes;
+  }
+  return writeAll(sink.fd, data, bytes) ? bytes : 0;
 }
 
 int abortWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -44,18 +68,40 @@ int abortWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_o
 }
 
 // The options every transfer shares. Reset first, which keeps the handle's open connections.
-void prepare(CURL* handle, const std::string& url, std::atomic<bool>& stopping) {
+void prepare(CURL* handle, Sink& sink, std::atomic<bool>& stopping) {
   curl_easy_reset(handle);
-  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_USERAGENT, "VelkinTouch");
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, abortWhenStopping);
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &stopping);
+  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receive);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+}
+
+// Asks `url` and follows its redirects, each address judged before it is asked, all of it
+// within `seconds` on the monotonic clock (curl measures each hop's share on it too). True when
+// a final response arrived whole.
+bool perform(CURL* handle, std::string url, double seconds, Sink& sink) {
+  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+  for (int hop = 0; hop <= CurlHttp::kMaxRedirects; ++hop) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (!isSecureAddress(url) || left.count() <= 0 || !sink.restart()) return false;
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    if (curl_easy_perform(handle) != CURLE_OK) return false;
+    long status = 0;
+    char* next = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 300 || status > 399 ||
+        curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || next == nullptr)
+      return true;
+    url = next;
+  }
+  return false;
 }
 
 }  // namespace
@@ -76,15 +122,13 @@ void CurlHttp::fetch(const std::string& url, double timeout, DataCompletion done
     std::optional<std::string> body;
     if (CURL* handle = session_->handle) {
       std::string received;
-      prepare(handle, url, stopping_);
+      Sink sink{&received, -1, limits_.fetchBytes};
+      prepare(handle, sink, stopping_);
       // curl keeps no cache of its own; the headers keep caches on the way from answering.
       curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
       headers = curl_slist_append(headers, "Pragma: no-cache");
       curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
-      curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
-      curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendToString);
-      curl_easy_setopt(handle, CURLOPT_WRITEDATA, &received);
-      if (curl_easy_perform(handle) == CURLE_OK) body = std::move(received);
+      if (perform(handle, url, timeout, sink)) body = std::move(received);
       curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
       curl_slist_free_all(headers);
     }
@@ -92,21 +136,24 @@ void CurlHttp::fetch(const std::string& url, double timeout, DataCompletion done
   });
 }
 
+// The file is made new, readable by the user only; a name that exists already is never written
+// through.
 void CurlHttp::download(const std::string& url, const std::string& path, DownloadCompletion done) {
   queue_.async([this, url, path, done = std::move(done)] {
     bool written = false;
-    int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (CURL* handle = session_->handle; handle != nullptr && fd >= 0) {
-      prepare(handle, url, stopping_);
+      Sink sink{nullptr, fd, limits_.downloadBytes};
+      prepare(handle, sink, stopping_);
       curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kStallSeconds);
       curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
       curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-      curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendToFile);
-      curl_easy_setopt(handle, CURLOPT_WRITEDATA, &fd);
-      written = curl_easy_perform(handle) == CURLE_OK;
+      written = perform(handle, url, limits_.downloadSeconds, sink);
     }
-    if (fd >= 0 && ::close(fd) != 0) written = false;
-    if (!written) ::unlink(path.c_str());
+    if (fd >= 0) {
+      if (::close(fd) != 0) written = false;
+      if (!written) ::unlink(path.c_str());
+    }
     if (!stopping_) main_.post([done, written] { done(written); });
   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "platform/http.h"
@@ -10,12 +11,21 @@
 namespace vt {
 
 // HTTP through libcurl. Transfers run one at a time on the thread "velkintouch.http" with one
-// reused handle, so connections are kept between requests; only http and https are spoken, also
-// after a redirect. Completions are posted to the main queue, which must outlive this object.
+// reused handle, so connections are kept between requests. Redirects are followed here, not by
+// curl, so that every address on the way is judged by `isSecureAddress` before it is asked.
+// Completions are posted to the main queue, which must outlive this object.
 class CurlHttp : public Http {
  public:
   // A download that moves less than a byte per second for this long is given up.
   static constexpr long kStallSeconds = 60;
+  static constexpr int kMaxRedirects = 10;
+
+  // What a request may cost; the defaults are the interface's.
+  struct Limits {
+    std::uint64_t fetchBytes = kMaxFetchBytes;
+    std::uint64_t downloadBytes = kMaxDownloadBytes;
+    double downloadSeconds = kDownloadTimeout;
+  };
 
   explicit CurlHttp(MainQueue& mainQueue);
   // Abandons transfers in progress; their completions never run.
@@ -25,11 +35,14 @@ class CurlHttp : public Http {
 
   void fetch(const std::string& url, double timeout, DataCompletion done) override;
   void download(const std::string& url, const std::string& path, DownloadCompletion done) override;
+  // Other limits (tests); before the first request.
+  void setLimits(const Limits& limits) { limits_ = limits; }
 
  private:
   struct Session;
 
   MainQueue& main_;
+  Limits limits_;
   std::atomic<bool> stopping_{false};
   std::unique_ptr<Session> session_;
   ThreadWorkQueue queue_{"velkintouch.http"};  // last: its thread ends before the rest goes

@@ -2,10 +2,13 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <sstream>
+
+#include "platform/files.h"
 
 namespace vt {
 namespace {
@@ -15,11 +18,14 @@ using Writer = std::unique_ptr<struct archive, decltype(&archive_write_free)>;
 
 constexpr size_t kBlockSize = 64 * 1024;
 
-Reader openZip(const std::string& zip) {
+// Each pass reads the same open file from its start; the name it was opened by is never used
+// again, so what was verified through it is what gets unpacked.
+Reader openZip(int fd) {
   Reader reader(archive_read_new(), archive_read_free);
   if (!reader) return reader;
   archive_read_support_format_zip(reader.get());
-  if (archive_read_open_filename(reader.get(), zip.c_str(), kBlockSize) != ARCHIVE_OK)
+  if (::lseek(fd, 0, SEEK_SET) != 0 ||
+      archive_read_open_fd(reader.get(), fd, kBlockSize) != ARCHIVE_OK)
     reader.reset();
   return reader;
 }
@@ -35,7 +41,7 @@ Step nextEntry(struct archive* reader, archive_entry** entry) {
 
 // The first pass: every name (and hard-link target) must stay inside, and the whole archive must
 // read, before the second pass writes anything.
-bool allEntriesStayInside(const std::string& zip) {
+bool allEntriesStayInside(int zip) {
   Reader reader = openZip(zip);
   if (!reader) return false;
   archive_entry* entry = nullptr;
@@ -71,12 +77,12 @@ bool entryStaysInside(const std::string& name) {
   return true;
 }
 
-bool LinuxArchive::unzip(const std::string& zip, const std::string& folder) {
+bool LinuxArchive::unzip(const OpenFile& zip, const std::string& folder) {
   std::error_code error;
   // Resolved, so that the link check below judges only what the archive adds.
   std::filesystem::path base = std::filesystem::canonical(folder, error);
-  if (error || !allEntriesStayInside(zip)) return false;
-  Reader reader = openZip(zip);
+  if (error || !allEntriesStayInside(zip.descriptor())) return false;
+  Reader reader = openZip(zip.descriptor());
   Writer writer(archive_write_disk_new(), archive_write_free);
   if (!reader || !writer) return false;
   archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |

@@ -10,7 +10,7 @@ namespace vt {
 // the extraction itself refuses to follow links out of the folder.
 class LinuxArchive : public Archive {
  public:
-  bool unzip(const std::string& zip, const std::string& folder) override;
+  bool unzip(const OpenFile& zip, const std::string& folder) override;
 };
 
 // Whether an entry called `name` stays inside the folder it is unpacked into: not empty, not

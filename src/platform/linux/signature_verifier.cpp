@@ -1,5 +1,6 @@
 #include "platform/linux/signature_verifier.h"
 
+#include "platform/files.h"
 #include "platform/linux/signing.h"
 
 namespace vt {
@@ -9,11 +10,11 @@ SignatureVerifier::SignatureVerifier(const std::string& publicKey) {
   if (bytes && bytes->size() == signing::kPublicKeyBytes) publicKey_ = std::move(*bytes);
 }
 
-bool SignatureVerifier::verifyArchive(const std::string& archive,
+bool SignatureVerifier::verifyArchive(const OpenFile& archive, std::int64_t build,
                                       const std::optional<std::string>& signature) {
   if (!publicKey_ || !signature) return false;
   auto bytes = signing::fromBase64(*signature);
-  return bytes && signing::verifyFile(archive, *bytes, *publicKey_);
+  return bytes && signing::verifyRelease(archive.descriptor(), build, *bytes, *publicKey_);
 }
 
 bool SignatureVerifier::verifyBundle(const std::string&, const std::string&) {

@@ -7,8 +7,9 @@
 
 namespace vt {
 
-// Verification where releases carry a detached Ed25519 signature: the downloaded archive must be
-// signed by the key this build trusts, checked before the archive is opened. A build without a
+// Verification where releases carry a detached Ed25519 signature: the downloaded archive, together
+// with the build number it is offered as, must be signed by the key this build trusts, checked
+// before the archive is unpacked. A build without a
 // valid key accepts no update at all. The unpacked bundle then needs no further check: it is
 // what the signed archive holds.
 class SignatureVerifier : public UpdateVerifier {
@@ -16,7 +17,7 @@ class SignatureVerifier : public UpdateVerifier {
   // `publicKey`: base64 of the 32-byte public key (`velkintouch-sign keygen` prints it).
   explicit SignatureVerifier(const std::string& publicKey);
 
-  bool verifyArchive(const std::string& archive,
+  bool verifyArchive(const OpenFile& archive, std::int64_t build,
                      const std::optional<std::string>& signature) override;
   bool verifyBundle(const std::string& bundle, const std::string& installedBundle) override;
 

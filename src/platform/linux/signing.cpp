@@ -1,8 +1,10 @@
 #include "platform/linux/signing.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <unistd.h>
 
-#include "platform/posix/posix_files.h"
+#include <cerrno>
 
 namespace vt::signing {
 namespace {
@@ -11,9 +13,23 @@ const unsigned char* bytesOf(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-  return PosixFiles({}, {}).read(path);
-}
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+// An open descriptor of a regular file, closed on every way out.
+class ReadOnly {
+ public:
+  explicit ReadOnly(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)) {}
+  ~ReadOnly() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ReadOnly(const ReadOnly&) = delete;
+  ReadOnly& operator=(const ReadOnly&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 std::string_view trimmed(std::string_view text) {
   constexpr std::string_view kSpace = " \t\r\n";
@@ -69,26 +85,55 @@ std::optional<Keys> keysFromSeed(std::string_view seed) {
   return keys;
 }
 
-std::optional<std::string> signFile(const std::string& path, const Keys& keys) {
-  auto content = readFile(path);
-  if (!content || !ready() || keys.seed.size() != kSeedBytes) return std::nullopt;
+std::optional<std::string> releaseMessage(int fd, std::int64_t build) {
+  if (!ready() || fd < 0) return std::nullopt;
+  crypto_hash_sha256_state state;
+  crypto_hash_sha256_init(&state);
+  std::string block(kBlockBytes, '\0');
+  for (off_t offset = 0;;) {
+    ssize_t n = ::pread(fd, block.data(), block.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    crypto_hash_sha256_update(&state, bytesOf(block), static_cast<unsigned long long>(n));
+    offset += n;
+  }
+  std::string message(kMessageBytes, '\0');
+  auto number = static_cast<std::uint64_t>(build);
+  for (int i = 0; i < 8; ++i) message[i] = static_cast<char>(number >> (8 * (7 - i)));
+  crypto_hash_sha256_final(&state, reinterpret_cast<unsigned char*>(message.data() + 8));
+  return message;
+}
+
+std::optional<std::string> signRelease(const std::string& path, std::int64_t build,
+                                       const Keys& keys) {
+  if (!ready() || keys.seed.size() != kSeedBytes) return std::nullopt;
+  ReadOnly file(path);
+  auto message = releaseMessage(file.fd(), build);
+  if (!message) return std::nullopt;
   unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
   unsigned char secret[crypto_sign_SECRETKEYBYTES];
   crypto_sign_seed_keypair(publicKey, secret, bytesOf(keys.seed));
   std::string signature(kSignatureBytes, '\0');
   crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                       bytesOf(*content), content->size(), secret);
+                       bytesOf(*message), message->size(), secret);
   sodium_memzero(secret, sizeof secret);
   return signature;
 }
 
-bool verifyFile(const std::string& path, std::string_view signature, std::string_view publicKey) {
+bool verifyRelease(int fd, std::int64_t build, std::string_view signature,
+                   std::string_view publicKey) {
   if (!ready() || signature.size() != kSignatureBytes || publicKey.size() != kPublicKeyBytes)
     return false;
-  auto content = readFile(path);
-  if (!content) return false;
-  return crypto_sign_verify_detached(bytesOf(signature), bytesOf(*content), content->size(),
-                                     bytesOf(publicKey)) == 0;
+  auto message = releaseMessage(fd, build);
+  return message && crypto_sign_verify_detached(bytesOf(signature), bytesOf(*message),
+                                                message->size(), bytesOf(publicKey)) == 0;
+}
+
+bool verifyRelease(const std::string& path, std::int64_t build, std::string_view signature,
+                   std::string_view publicKey) {
+  ReadOnly file(path);
+  return verifyRelease(file.fd(), build, signature, publicKey);
 }
 
 }  // namespace vt::signing

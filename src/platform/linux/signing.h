@@ -1,18 +1,25 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace vt::signing {
 
-// Ed25519 keys and detached signatures of whole files (libsodium). Keys and signatures travel as
+// Ed25519 keys and detached signatures of releases (libsodium). Keys and signatures travel as
 // standard base64 text: the public key in the build, the signature in the update feed, the
 // secret seed in the maintainer's key file.
+//
+// A release signature covers the build number together with the archive: the message is the
+// build as 8 bytes (big-endian, two's complement) followed by the SHA-256 of the archive's bytes.
+// Whoever can rewrite the feed can therefore neither offer an older signed archive under a higher
+// number nor change the number of a signed one.
 
 constexpr std::size_t kPublicKeyBytes = 32;
 constexpr std::size_t kSeedBytes = 32;
 constexpr std::size_t kSignatureBytes = 64;
+constexpr std::size_t kMessageBytes = 8 + 32;
 
 struct Keys {
   std::string publicKey;  // raw bytes
@@ -28,8 +35,21 @@ bool ready();
 std::optional<Keys> generateKeys();
 std::optional<Keys> keysFromSeed(std::string_view seed);
 
-// The detached signature of the file's content, or absent when the file cannot be read.
-std::optional<std::string> signFile(const std::string& path, const Keys& keys);
-bool verifyFile(const std::string& path, std::string_view signature, std::string_view publicKey);
+// The signed message for `build` and the archive read through the open descriptor `fd` (read
+// from its start in blocks, whatever its size; the descriptor's offset is left alone). Absent
+// when it cannot be read.
+std::optional<std::string> releaseMessage(int fd, std::int64_t build);
+
+// The detached signature of release `build` whose archive is the file at `path`, or absent when
+// the file cannot be read.
+std::optional<std::string> signRelease(const std::string& path, std::int64_t build,
+                                       const Keys& keys);
+// Whether `signature` is the key's signature of release `build` with the archive read through
+// `fd`.
+bool verifyRelease(int fd, std::int64_t build, std::string_view signature,
+                   std::string_view publicKey);
+// The same for the archive at `path` (the signing tool's check).
+bool verifyRelease(const std::string& path, std::int64_t build, std::string_view signature,
+                   std::string_view publicKey);
 
 }  // namespace vt::signing

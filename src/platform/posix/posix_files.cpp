@@ -113,6 +113,60 @@ bool PosixFiles::move(const std::string& from, const std::string& to) {
   return !error;
 }
 
+namespace {
+
+// A descriptor closed with the handle.
+class PosixOpenFile : public OpenFile {
+ public:
+  PosixOpenFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  ~PosixOpenFile() override { ::close(fd_); }
+  PosixOpenFile(const PosixOpenFile&) = delete;
+  PosixOpenFile& operator=(const PosixOpenFile&) = delete;
+  const std::string& path() const override { return path_; }
+  int descriptor() const override { return fd_; }
+
+ private:
+  std::string path_;
+  int fd_;
+};
+
+}  // namespace
+
+// mkdtemp makes the folder itself (it never takes one that exists) with mode 0700 and a suffix
+// from the system's random source. The check after it refuses anything a umask or a file system
+// made different from what the caller relies on.
+std::optional<std::string> PosixFiles::makePrivateFolder(const std::string& prefix) {
+  std::string pattern = joinPath(temporary_, prefix + "XXXXXX");
+  if (prefix.find('/') != std::string::npos || ::mkdtemp(pattern.data()) == nullptr)
+    return std::nullopt;
+  struct stat info {};
+  if (::lstat(pattern.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+      (info.st_mode & 07777) == 0700)
+    return pattern;
+  ::rmdir(pattern.c_str());
+  return std::nullopt;
+}
+
+std::unique_ptr<OpenFile> PosixFiles::openForReading(const std::string& path) const {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixOpenFile>(path, fd);
+}
+
+// Asking the permission bits would be wrong for root and for read-only file systems; making an
+// entry is what the caller is about to do.
+bool PosixFiles::canCreateIn(const std::string& folder) {
+  std::string probe = joinPath(folder, ".velkintouch-probe-XXXXXX");
+  if (::mkdtemp(probe.data()) == nullptr) return false;
+  ::rmdir(probe.c_str());
+  return true;
+}
+
 std::string makeTemporaryFolder(const std::string& prefix) {
   std::error_code error;
   fs::path base = fs::temp_directory_path(error);

@@ -22,6 +22,9 @@ class PosixFiles : public Files {
   bool append(const std::string& path, const std::string& bytes) override;
   bool remove(const std::string& path) override;
   bool move(const std::string& from, const std::string& to) override;
+  std::optional<std::string> makePrivateFolder(const std::string& prefix) override;
+  std::unique_ptr<OpenFile> openForReading(const std::string& path) const override;
+  bool canCreateIn(const std::string& folder) override;
 
  private:
   std::string appSupport_;

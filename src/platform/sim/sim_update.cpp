@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/files.h"
 #include "platform/format.h"
 
 namespace vt {
@@ -36,8 +37,8 @@ void SimHttp::download(const std::string& url, const std::string& path, Download
   });
 }
 
-bool SimArchive::unzip(const std::string& zip, const std::string& folder) {
-  record_.add("unzip " + zip + " " + folder);
+bool SimArchive::unzip(const OpenFile& zip, const std::string& folder) {
+  record_.add("unzip " + zip.path() + " " + folder);
   if (fails_) return false;
   std::error_code error;
   for (const auto& entry : entries_) {
@@ -52,9 +53,10 @@ bool SimArchive::unzip(const std::string& zip, const std::string& folder) {
   return true;
 }
 
-bool SimUpdateVerifier::verifyArchive(const std::string& archive,
+bool SimUpdateVerifier::verifyArchive(const OpenFile& archive, std::int64_t build,
                                       const std::optional<std::string>& signature) {
-  record_.add("verify-archive " + archive + " " + signature.value_or("-"));
+  record_.add("verify-archive " + archive.path() + " " + std::to_string(build) + " " +
+              signature.value_or("-"));
   return archiveAccepted_;
 }
 

@@ -48,7 +48,7 @@ class SimHttp : public Http {
 class SimArchive : public Archive {
  public:
   explicit SimArchive(SimRecord& record) : record_(record) {}
-  bool unzip(const std::string& zip, const std::string& folder) override;
+  bool unzip(const OpenFile& zip, const std::string& folder) override;
 
   void setEntries(std::vector<std::string> entries) { entries_ = std::move(entries); }
   void setFails(bool fails) { fails_ = fails; }
@@ -60,11 +60,11 @@ class SimArchive : public Archive {
 };
 
 // Answers both checks as the test sets them (both pass by default), recording
-// "verify-archive <archive> <signature or ->" and "verify-bundle <bundle> <installed>".
+// "verify-archive <archive> <build> <signature or ->" and "verify-bundle <bundle> <installed>".
 class SimUpdateVerifier : public UpdateVerifier {
  public:
   explicit SimUpdateVerifier(SimRecord& record) : record_(record) {}
-  bool verifyArchive(const std::string& archive,
+  bool verifyArchive(const OpenFile& archive, std::int64_t build,
                      const std::optional<std::string>& signature) override;
   bool verifyBundle(const std::string& bundle, const std::string& installedBundle) override;
 
