@@ -176,9 +176,9 @@ TEST_F(Window, AddMenuAddsAFreeLetterAndTheCustomPromptTrainsANewShape) {
 
   sim.choosers.answerPrompt(" ✓ ");
   menu->actions()[0]->trigger();
-  QTest::qWait(20);  // the prompt opens once the menu has closed
+  // The prompt opens once the menu has closed.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sim.choosers.prompts().size() == 1u; }, 2000));
   settle();
-  EXPECT_EQ(sim.choosers.prompts().size(), 1u);
   EXPECT_EQ(view.training(), std::optional<std::string>("✓"));
   ASSERT_TRUE(window->trainingPanel()->isVisible());
   EXPECT_EQ(window->trainingPanel()->progress().text(),
