@@ -251,6 +251,8 @@ int main(int argc, char** argv) {
         [&recorder](std::uint16_t keyCode) { recorder->keyPress(keyCode); });
   }
 
+  QObject::connect(&app, &QCoreApplication::aboutToQuit,
+                   [&delegate] { delegate.applicationWillTerminate(); });
   instance.onRequest = [&delegate](const QByteArray& request) {
     if (request == vt::SingleInstance::kOpenSettings) delegate.applicationShouldHandleReopen();
   };
