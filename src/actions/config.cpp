@@ -127,12 +127,6 @@ std::optional<Stored> decodeStored(const std::string& bytes) {
   return stored;
 }
 
-std::optional<Stored> readStored(const Files& files, const std::string& path) {
-  std::optional<std::string> bytes = files.read(path);
-  if (!bytes) return std::nullopt;
-  return decodeStored(*bytes);
-}
-
 // Bindings made before the capture kinds existed posted the capture combinations themselves.
 void migrateCaptureShortcuts(std::vector<CharAction>& actions) {
   const std::optional<std::string> toClipboard = Shortcut::stringOf("ctrl+shift+cmd+4");
@@ -172,7 +166,10 @@ void addMissingDefaults(std::vector<CharAction>& actions) {
 
 Config::Config() : actions_(defaults()) {}
 
-Config::Config(Files& files) : files_(&files), actions_(defaults()) {
+Config::Config(Files& files)
+    : files_(&files),
+      storeFiles_(std::in_place, files, kMainFile, kBackupFile),
+      actions_(defaults()) {
   load();
 }
 
@@ -218,18 +215,18 @@ std::string Config::folder() const {
 }
 
 // Loading: the main file, else the backup; a file that cannot be read or decoded is passed over
-// in silence. With neither, the defaults stay; if the main file was there all the same, it is
-// kept untouched for the rest of the run (`readFailed_`). Older records are migrated and then
-// written back once.
+// in silence, and kept untouched for the rest of the run. With neither, the defaults stay, and
+// if either file was there all the same, nothing is written this run (`readFailed_`). Older
+// records are migrated and then written back once.
 void Config::load() {
   loading_ = true;
-  const std::string base = folder();
-  const std::string mainPath = joinPath(base, kMainFile);
-  std::optional<Stored> stored = readStored(*files_, mainPath);
-  if (!stored) stored = readStored(*files_, joinPath(base, kBackupFile));
+  std::optional<Stored> stored;
+  if (auto text = storeFiles_->load(
+          [](const std::string& candidate) { return decodeStored(candidate).has_value(); }))
+    stored = decodeStored(*text);
 
   if (!stored) {
-    if (files_->exists(mainPath)) readFailed_ = true;
+    readFailed_ = storeFiles_->readFailed();
   } else {
     setEnabled(stored->enabled);
     setDrawEnabled(stored->drawEnabled);
@@ -287,10 +284,7 @@ void Config::save() {
   };
   // Text that is not valid UTF-8 is written with replacement characters rather than lost.
   const std::string bytes = record.dump(-1, ' ', false, json::error_handler_t::replace);
-  const std::string base = folder();
-  // Each write replaces its file whole or not at all, so a failure of one never harms the other.
-  files_->writeAtomically(joinPath(base, kMainFile), bytes);
-  files_->writeAtomically(joinPath(base, kBackupFile), bytes);
+  storeFiles_->save(bytes);
 }
 
 void Config::sortActions() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "actions/char_action.h"
+#include "actions/config_folder.h"
 
 namespace vt {
 
@@ -78,8 +79,9 @@ class Config {
   int addObserver(Observer observer);
   void removeObserver(int token);
 
-  // Writes both files, unless loading is under way or the main file could not be read this
-  // run. Called after the observers on every write.
+  // Writes both files, unless loading is under way; a file that was there but could not be
+  // read is never written this run, and neither is when neither could be read. Called after the
+  // observers on every write.
   virtual void save();
 
   bool loading() const { return loading_; }
@@ -99,9 +101,11 @@ class Config {
   }
 
   Files* files_ = nullptr;
+  // The two files; none without `files_`. A file found unusable is never overwritten this run.
+  std::optional<StoreFiles> storeFiles_;
   bool loading_ = false;
   bool needsSave_ = false;
-  // The main file exists but neither file could be read: never overwrite it this run.
+  // Neither file could be read but one is there: nothing is written this run.
   bool readFailed_ = false;
 
   bool enabled_ = true;

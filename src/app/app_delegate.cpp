@@ -87,8 +87,18 @@ void AppDelegate::reconnect() {
 
 void AppDelegate::toggleEnabled() {
   services_.config.setEnabled(!services_.config.enabled());
-  if (!services_.config.enabled()) services_.engine.reset();
+  if (!services_.config.enabled()) {
+    services_.engine.reset();
+    // Switched off means nothing is held back from applications any more, not even the
+    // momentum that ending a gesture keeps swallowed for a moment.
+    services_.blocker.releaseAll();
+  }
   updateDimmed();
+}
+
+void AppDelegate::applicationWillTerminate() {
+  services_.blocker.releaseAll();
+  services_.blocker.setOnRecord(nullptr);
 }
 
 void AppDelegate::checkUpdate() {

@@ -57,6 +57,9 @@ class AppDelegate {
   void applicationDidFinishLaunching();
   // The user opened the already running program again.
   bool applicationShouldHandleReopen();
+  // The program is about to quit: every grab on the user's input goes now, before anything
+  // else is taken down.
+  void applicationWillTerminate();
 
   void toggleEnabled();
   void openSettings();

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -45,6 +44,7 @@
 #include "platform/posix/json_user_defaults.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_processes.h"
+#include "platform/posix/private_file.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_work_queue.h"
 #include "platform/qt/desktop_events.h"
@@ -188,7 +188,11 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   vt::SingleInstance instance;
-  if (!instance.claim(vt::SingleInstance::kOpenSettings)) return 0;
+  const vt::SingleInstance::Claim claim = instance.claim(vt::SingleInstance::kOpenSettings);
+  if (!instance.problem().isEmpty())
+    std::fprintf(stderr, "velkintouch: %s\n", qPrintable(instance.problem()));
+  if (claim == vt::SingleInstance::Claim::handedOver) return 0;
+  if (claim == vt::SingleInstance::Claim::busy) return 1;
 
   auto connection = vt::X11Connection::open();
   if (!connection) {
@@ -223,19 +227,17 @@ int main(int argc, char** argv) {
   const std::string reason = services->touchSource.failureReason();
   if (!reason.empty()) std::fprintf(stderr, "velkintouch: %s\n", reason.c_str());
 
-  // --record FILE: every frame and key press goes to FILE as well, in the replay format.
-  std::ofstream recording;
+  // --record FILE: every frame and key press goes to FILE as well, in the replay format. The
+  // keys typed are in it, so only the user may read it.
+  vt::PrivateFile recording;
   std::unique_ptr<vt::SessionRecorder> recorder;
   if (auto path = optionValue(QApplication::arguments(), QStringLiteral("--record"))) {
-    recording.open(*path, std::ios::out | std::ios::trunc);
-    if (!recording) {
+    if (!recording.open(*path)) {
       std::fprintf(stderr, "velkintouch: cannot write the recording %s\n", path->c_str());
       return 1;
     }
-    recorder = std::make_unique<vt::SessionRecorder>(services->clock,
-                                                     [&recording](const std::string& line) {
-                                                       recording << line << '\n' << std::flush;
-                                                     });
+    recorder = std::make_unique<vt::SessionRecorder>(
+        services->clock, [&recording](const std::string& line) { recording.write(line + '\n'); });
     auto handle = services->touchSource.onFrame;
     services->touchSource.onFrame = [&recorder, handle](const vt::TouchFrame& touches,
                                                         vt::Size pad) {
@@ -246,6 +248,8 @@ int main(int argc, char** argv) {
         [&recorder](std::uint16_t keyCode) { recorder->keyPress(keyCode); });
   }
 
+  QObject::connect(&app, &QCoreApplication::aboutToQuit,
+                   [&delegate] { delegate.applicationWillTerminate(); });
   instance.onRequest = [&delegate](const QByteArray& request) {
     if (request == vt::SingleInstance::kOpenSettings) delegate.applicationShouldHandleReopen();
   };

@@ -142,4 +142,11 @@ void EventBlocker::endBlocking() {
   flagsChanged();
 }
 
+void EventBlocker::releaseAll() {
+  blocking_.store(false, std::memory_order_relaxed);
+  suppressMomentumUntil_.store(0, std::memory_order_relaxed);
+  windowMode_.store(false, std::memory_order_relaxed);
+  flagsChanged();
+}
+
 }  // namespace vt

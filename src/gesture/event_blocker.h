@@ -111,6 +111,9 @@ class EventBlocker {
   // Stops swallowing. When it was swallowing, the scroll momentum the lifted fingers leave
   // behind is swallowed for `kMomentumWindow` more seconds.
   void endBlocking();
+  // Ends blocking, the momentum moment and window mode at once: switching the program off or
+  // quitting leaves nothing held back from applications.
+  void releaseAll();
 
   // The tap's callback (tap thread): decides one event and hands its requests on.
   TapDecision blockerCallback(const TapEvent& event);

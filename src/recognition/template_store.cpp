@@ -86,7 +86,7 @@ std::vector<Stroke> normalizedAll(const std::vector<Stroke>& strokes) {
 
 }  // namespace
 
-TemplateStore::TemplateStore(Files& files) : files_(files) {
+TemplateStore::TemplateStore(Files& files) : files_(files, kFileName, kBackupFileName) {
   for (const auto& [name, strokes] : Templates::builtIn()) {
     normalizedBuiltIn_[name] = normalizedAll(strokes);
   }
@@ -141,27 +141,16 @@ std::optional<TemplateStore::Preview> TemplateStore::previewStroke(const std::st
 }
 
 void TemplateStore::load() {
-  std::string folder = configFolder(files_);
-  for (const char* file : {kFileName, kBackupFileName}) {
-    auto text = files_.read(joinPath(folder, file));
-    if (!text) continue;
-    auto lists = decode(*text);
-    if (!lists) continue;
-    user_ = std::move(*lists);
-    normalizedUser_.clear();
-    for (const auto& [name, strokes] : user_) normalizedUser_[name] = normalizedAll(strokes);
-    return;
-  }
-  readFailed_ = files_.exists(joinPath(folder, kFileName));
+  auto text =
+      files_.load([](const std::string& candidate) { return decode(candidate).has_value(); });
+  if (!text) return;
+  user_ = std::move(*decode(*text));
+  normalizedUser_.clear();
+  for (const auto& [name, strokes] : user_) normalizedUser_[name] = normalizedAll(strokes);
 }
 
 void TemplateStore::save() {
-  if (readFailed_) return;
-  auto text = encode(user_);
-  if (!text) return;
-  std::string folder = configFolder(files_);
-  files_.writeAtomically(joinPath(folder, kFileName), *text);
-  files_.writeAtomically(joinPath(folder, kBackupFileName), *text);
+  if (auto text = encode(user_)) files_.save(*text);
 }
 
 }  // namespace vt

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/config_folder.h"
 #include "recognition/recognizer.h"
 #include "recognition/stroke.h"
 
@@ -58,10 +59,9 @@ class TemplateStore {
   void load();
   void save();
 
-  Files& files_;
-  // The main file exists but neither file could be used: it may hold the user's only copy of
-  // their training, so this run never overwrites it.
-  bool readFailed_ = false;
+  // A file found unusable may hold the user's only copy of their training: never overwritten
+  // in this run.
+  StoreFiles files_;
   Lists user_;
   Lists normalizedBuiltIn_;
   Lists normalizedUser_;

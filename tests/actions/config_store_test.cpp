@@ -10,6 +10,7 @@
 #include "platform/posix/posix_files.h"
 #include "platform/sim/sim_platform.h"
 #include "support/failing_files.h"
+#include "support/kept_files.h"
 #include "support/killed_saves.h"
 
 namespace vt {
@@ -277,7 +278,9 @@ const std::pair<const char*, std::string> kUnreadable[] = {
      }()},
 };
 
-TEST_F(ConfigStore, UnreadableMainFileFallsBackToTheBackup) {
+// The unreadable main file may be the user's only copy of their settings (a newer version's
+// file, one being repaired by hand): the backup takes the changes, the main file is kept.
+TEST_F(ConfigStore, UnreadableMainFileFallsBackToTheBackupAndIsKept) {
   for (const auto& [why, bytes] : kUnreadable) {
     SCOPED_TRACE(why);
     sim.files().remove(folder());
@@ -291,8 +294,45 @@ TEST_F(ConfigStore, UnreadableMainFileFallsBackToTheBackup) {
     EXPECT_EQ(config.actions()[0].letter, "Q");
     EXPECT_EQ(backupFile(), good) << "nothing written while nothing changed";
     config.setSpreadMM(29.0);
-    EXPECT_EQ(mainFile(), backupFile());
-    EXPECT_EQ(json::parse(*mainFile())["actions"][0]["letter"], "Q");
+    EXPECT_EQ(mainFile(), bytes);
+    EXPECT_EQ(json::parse(*backupFile())["spreadMM"], 29.0);
+    EXPECT_EQ(json::parse(*backupFile())["actions"][0]["letter"], "Q");
+  }
+}
+
+// Whichever of the two files is there but cannot be read, this run never writes it; with
+// neither readable, it writes nothing at all and the changes stay in memory.
+TEST_F(ConfigStore, AFileThereButUnreadableIsNeverOverwritten) {
+  const std::string good = record(json::array({binding("Q", "save")})).dump();
+  const std::string newer = [] {
+    json r = record(json::array({binding("Q", "save")}));
+    r["actions"][0]["kind"] = "aKindFromANewerVersion";
+    return r.dump();
+  }();
+  const std::string aFolder = LaidOutFile::kUnreadable;
+  const LaidOutFile::Pair cases[] = {
+      {"no main file, a backup from a newer version", std::nullopt, newer, false, false},
+      {"no main file, an unreadable backup", std::nullopt, aFolder, false, false},
+      {"a good main file, a backup from a newer version", good, newer, true, false},
+      {"a good main file, an unreadable backup", good, aFolder, true, false},
+      {"an unreadable main file, no backup", aFolder, std::nullopt, false, false},
+  };
+  for (const LaidOutFile::Pair& c : cases) {
+    SCOPED_TRACE(c.why);
+    sim.files().remove(folder());
+    sim.files().createFolder(folder());
+    LaidOutFile::place(sim.files(), mainPath(), c.main);
+    LaidOutFile::place(sim.files(), backupPath(), c.backup);
+    Config config(sim.files());
+    EXPECT_EQ(config.readFailed(), !c.mainWritten && !c.backupWritten);
+    config.setThreshold(0.55);
+    config.sortActions();
+    EXPECT_EQ(config.threshold(), 0.55);
+    EXPECT_EQ(LaidOutFile::untouched(sim.files(), mainPath(), c.main), !c.mainWritten);
+    EXPECT_EQ(LaidOutFile::untouched(sim.files(), backupPath(), c.backup), !c.backupWritten);
+    if (c.mainWritten) {
+      EXPECT_EQ(json::parse(*mainFile())["threshold"], 0.55);
+    }
   }
 }
 

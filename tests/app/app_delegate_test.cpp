@@ -107,9 +107,13 @@ TEST_F(AppDelegateTest, SwitchingOffReturnsAnActiveGestureToIdleAndDimsTheIcon) 
   AppDelegate& app = launch();
   send(0, {{1, 3, 40, 40}, {2, 3, 75, 40}});
   ASSERT_EQ(engine.mode(), GestureEngine::Mode::undecided);
+  blocker.setBlocking(true);
   app.statusMenu().trigger(StatusMenu::kToggle);
   EXPECT_FALSE(config.enabled());
   EXPECT_EQ(engine.mode(), GestureEngine::Mode::idle);
+  // Nothing stays held back, not even the momentum after the gesture.
+  EXPECT_FALSE(blocker.blocking());
+  EXPECT_EQ(blocker.suppressMomentumUntil(), 0.0);
   EXPECT_TRUE(app.statusMenu().dimmed());
   app.statusMenu().menuWillOpen();
   EXPECT_FALSE(app.statusMenu().items()[StatusMenu::kToggle].checked);
@@ -118,6 +122,17 @@ TEST_F(AppDelegateTest, SwitchingOffReturnsAnActiveGestureToIdleAndDimsTheIcon) 
   EXPECT_FALSE(app.statusMenu().items()[StatusMenu::kToggle].checked);  // until the menu opens
   app.statusMenu().menuWillOpen();
   EXPECT_TRUE(app.statusMenu().items()[StatusMenu::kToggle].checked);
+}
+
+TEST_F(AppDelegateTest, QuittingLetsGoOfEverythingHeldBackAtOnce) {
+  AppDelegate& app = launch();
+  blocker.setBlocking(true);
+  blocker.endBlocking();
+  blocker.setWindowMode(true);
+  blocker.setOnRecord([](std::uint16_t, std::uint64_t) {});
+  app.applicationWillTerminate();
+  EXPECT_FALSE(blocker.blocking() || blocker.windowMode() || blocker.isRecording());
+  EXPECT_EQ(blocker.suppressMomentumUntil(), 0.0);
 }
 
 TEST_F(AppDelegateTest, SettingsWindowIsCreatedOnceAndTracksItsVisibility) {

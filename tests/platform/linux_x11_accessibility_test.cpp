@@ -226,22 +226,37 @@ TEST_F(X11AccessibilityTest, MinimizesGoesFullScreenAndPressesTheZoomButton) {
   ASSERT_TRUE(client);
   X11Window id = client->window();
   AXElement window = accessibility->window(id);
+  const std::optional<Rect> before = frameOf(id);
+  ASSERT_TRUE(before);
   pointAt(id);
 
+  // Each step waits for the frame as well as the state: the manager sets the state first and
+  // moves the frame after, and the next step reads the frame to find the window under the
+  // pointer.
   WindowMover::pressZoom(*services);
   EXPECT_TRUE(waitUntil([&] {
     auto states = windows->states(id);
-    return states && states->maximizedHorz && states->maximizedVert;
+    return states && states->maximizedHorz && states->maximizedVert &&
+           frameOf(id) == windows->workArea();
   }));
   WindowMover::pressZoom(*services);
-  EXPECT_TRUE(waitUntil([&] { return !windows->states(id)->maximizedVert; }));
+  EXPECT_TRUE(waitUntil([&] {
+    auto states = windows->states(id);
+    return states && !states->maximizedVert && frameOf(id) == before;
+  }));
 
   WindowMover::toggleFullScreen(*services);
-  EXPECT_TRUE(waitUntil([&] { return windows->states(id)->fullscreen; }));
+  EXPECT_TRUE(waitUntil([&] {
+    auto states = windows->states(id);
+    return states && states->fullscreen && frameOf(id) != before;
+  }));
   EXPECT_EQ(attributeAs<bool>(*accessibility, window, ax::kFullScreen), true);
   pointAt(id);
   WindowMover::toggleFullScreen(*services);
-  EXPECT_TRUE(waitUntil([&] { return !windows->states(id)->fullscreen; }));
+  EXPECT_TRUE(waitUntil([&] {
+    auto states = windows->states(id);
+    return states && !states->fullscreen && frameOf(id) == before;
+  })) << testing::PrintToString(frameOf(id).value_or(Rect{}));
 
   pointAt(id);
   WindowMover::minimize(*services);

@@ -5,6 +5,7 @@
 #include "gesture/event_blocker.h"
 #include "platform/linux/x11_event_tap_adapter.h"
 #include "platform/linux/x11_keyboard.h"
+#include "platform/posix/system_clock.h"
 #include "platform/sim/sim_time.h"
 
 namespace vt {
@@ -184,15 +185,61 @@ TEST_F(X11EventTapAdapterTest, GrabsFollowTheFlagsAndGoWhenEverythingIsSwitchedO
   X11EventTap::Grabs all = tap->grabs();
   EXPECT_TRUE(all.pointer && all.rightAndEscape && all.keyboard);
 
-  // Switching the program off: the engine resets, the settings window stops recording.
-  blocker->setWindowMode(false);
+  // Switching the program off: the engine resets, which ends blocking and would keep momentum
+  // swallowed for a moment, and then everything is let go at once.
   blocker->endBlocking();
-  blocker->setOnRecord(nullptr);
+  EXPECT_TRUE(tap->grabs().pointer);
+  blocker->releaseAll();
   X11EventTap::Grabs left = tap->grabs();
-  EXPECT_TRUE(left.pointer);  // the momentum moment
-  EXPECT_FALSE(left.rightAndEscape || left.keyboard);
-  time.advance(EventBlocker::kMomentumWindow);
-  EXPECT_FALSE(tap->grabs().pointer);
+  EXPECT_FALSE(left.pointer || left.rightAndEscape);
+  EXPECT_TRUE(left.keyboard);  // recording belongs to the settings window
+  blocker->setOnRecord(nullptr);
+  EXPECT_FALSE(tap->grabs().keyboard);
+  x11test::click(*connection, 5);
+  EXPECT_TRUE(clientGets(ButtonPress, 5));
+}
+
+// The blocker and its tap on the program's own clock, with the date played by the test: a date
+// set back or forward an hour moves no grab's end.
+TEST_F(X11EventTapAdapterTest, NoGrabOutlivesItsReasonWhenTheDateJumps) {
+  for (double step : {-3600.0, 3600.0}) {
+    SCOPED_TRACE(step);
+    double date = 1.8e9;
+    SystemClock clock([&date] { return date; });
+    // The main queue's timers run on the machine's steady time, as the program's do.
+    SimTime queue(clock.now());
+    auto untilReleased = [&] {
+      return x11test::waitUntil(*connection, [&] {
+        queue.advanceTo(std::max(queue.now(), clock.now()));
+        return !tap->grabs().pointer;
+      });
+    };
+    tap.reset();
+    tap = std::make_unique<X11EventTapAdapter>(clock, queue);
+    EventBlocker dated(clock, queue, *tap);
+    ASSERT_TRUE(dated.start());
+
+    dated.setBlocking(true);
+    date += step;
+    EXPECT_TRUE(tap->grabs().pointer);
+    const double ended = clock.now();
+    dated.endBlocking();
+    date += step;
+    EXPECT_EQ(clock.unixTime(), 1.8e9 + 2 * step);  // the date is the one the test set
+    EXPECT_TRUE(untilReleased());
+    EXPECT_GE(clock.now() - ended, EventBlocker::kMomentumWindow);
+    client->clearEvents();
+    x11test::click(*connection, 5);
+    EXPECT_TRUE(clientGets(ButtonPress, 5));
+
+    // Switching off in the momentum moment lets go at once.
+    dated.setBlocking(true);
+    dated.endBlocking();
+    date -= step;
+    dated.releaseAll();
+    EXPECT_FALSE(tap->grabs().pointer);
+    tap.reset();  // before the blocker its thread calls into
+  }
 }
 
 }  // namespace

@@ -110,6 +110,11 @@ class X11WindowsTest : public x11test::DesktopTest {
                            [&](const X11WindowInfo& info) { return info.window == window; });
     return at == list.end() ? -1 : at - list.begin();
   }
+  // Both windows are listed, `front` before `back`.
+  bool inFront(X11Window front, X11Window back) {
+    const std::ptrdiff_t a = place(front), b = place(back);
+    return a >= 0 && b >= 0 && a < b;
+  }
 
   std::unique_ptr<X11Windows> windows;
 };
@@ -247,7 +252,7 @@ TEST_F(X11WindowsTest, ListsWindowsFrontToBackWithOwnerAndClass) {
   ASSERT_TRUE(first && second);
   x11test::watch(*connection, connection->root());
 
-  EXPECT_TRUE(waitUntil([&] { return place(second->window()) < place(first->window()); }));
+  EXPECT_TRUE(waitUntil([&] { return inFront(second->window(), first->window()); }));
   std::optional<X11WindowInfo> info = listed(second->window());
   ASSERT_TRUE(info);
   EXPECT_EQ(info->pid, 4242);
@@ -262,10 +267,13 @@ TEST_F(X11WindowsTest, ListsWindowsFrontToBackWithOwnerAndClass) {
   EXPECT_EQ(windows->windowsOfPid(4242), std::vector<X11Window>{second->window()});
 
   ASSERT_TRUE(windows->activate(first->window()));
-  EXPECT_TRUE(waitUntil([&] { return place(first->window()) < place(second->window()); }));
+  // The manager restacks and names the active window in two steps; both are read below.
+  EXPECT_TRUE(waitUntil([&] {
+    return inFront(first->window(), second->window()) && windows->activeWindow() == first->window();
+  }));
   EXPECT_EQ(windows->pidOf(*windows->activeWindow()), getpid());
   ASSERT_TRUE(windows->raise(second->window()));
-  EXPECT_TRUE(waitUntil([&] { return place(second->window()) < place(first->window()); }));
+  EXPECT_TRUE(waitUntil([&] { return inFront(second->window(), first->window()); }));
 }
 
 TEST_F(X11WindowsTest, TellsDialogsFromOrdinaryWindows) {

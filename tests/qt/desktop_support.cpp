@@ -3,7 +3,9 @@
 #include "platform/qt/x11_desktop.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -26,6 +28,27 @@ QPixmap grabScreen(const QRect& area) {
   if (!screen) return {};
   if (area.isNull()) return screen->grabWindow(0);
   return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+}
+
+QPixmap grabSettled(const QRect& area) {
+  // The same picture over a tenth of a second of grabs counts as settled.
+  constexpr int kSameFor = 100;
+  QPixmap shot = grabScreen(area);
+  QImage last = shot.toImage();
+  QElapsedTimer same;
+  same.start();
+  (void)QTest::qWaitFor(
+      [&] {
+        shot = grabScreen(area);
+        QImage image = shot.toImage();
+        if (image != last) {
+          last = std::move(image);
+          same.restart();
+        }
+        return same.elapsed() >= kSameFor;
+      },
+      5000);
+  return shot;
 }
 
 void paintDesktopBackground() {

@@ -14,6 +14,10 @@ QString screenshotFolder();
 QString save(const QPixmap& picture, const QString& name);
 // The whole screen as it is now, cut to `area` (Qt coordinates) when one is given.
 QPixmap grabScreen(const QRect& area = {});
+// `area` once what is drawn there has stopped changing: the window manager draws its frames and
+// the server applies a window's painting in their own time, so a picture taken at once may show
+// a window half drawn. Waits at most a few seconds.
+QPixmap grabSettled(const QRect& area);
 
 // Paints the bare server's black root window a calm blue, so pictures of windows are taken
 // against something like a desktop.

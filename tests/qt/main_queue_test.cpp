@@ -59,7 +59,10 @@ TEST(QtMainQueue, RepeatingTaskStopsWhenCancelledFromInside) {
     if (++fired == 3) timer.cancel();
   });
   EXPECT_TRUE(QTest::qWaitFor([&] { return fired >= 3; }, 2000));
-  QTest::qWait(20);
+  // A later task runs after every turn of a 1 ms timer due before it.
+  bool later = false;
+  queue.schedule(0.02, [&] { later = true; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return later; }, 2000));
   EXPECT_EQ(fired, 3);
 }
 
@@ -70,7 +73,12 @@ TEST(QtMainQueue, PendingTasksAreDroppedWithTheQueue) {
     queue.post([&] { ++ran; });
     queue.schedule(0.0, [&] { ++ran; });
   }
-  QTest::qWait(10);
+  // Work handed to another queue afterwards runs after anything the first had left to run.
+  QtMainQueue other;
+  bool posted = false, scheduled = false;
+  other.post([&] { posted = true; });
+  other.schedule(0.0, [&] { scheduled = true; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return posted && scheduled; }, 2000));
   EXPECT_EQ(ran, 0);
 }
 

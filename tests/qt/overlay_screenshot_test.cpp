@@ -12,7 +12,6 @@
 #include "gesture/debug_log.h"
 #include "kept_panels.h"
 #include "overlay/overlay.h"
-#include "platform/qt/qt_main_queue.h"
 #include "platform/qt/qt_screens.h"
 #include "platform/qt/x11_desktop.h"
 #include "platform/sim/sim_platform.h"
@@ -23,15 +22,16 @@ namespace {
 
 struct FeedbackScreenshots : ::testing::Test {
   FeedbackScreenshots() { desktop::paintDesktopBackground(); }
-  SimPlatform sim;  // clock, files and defaults for the log; the pointer hiding is recorded
-  QtMainQueue queue;
+  SimPlatform sim;  // clock and main queue, files and defaults for the log; pointer hiding
   QtScreens screens;
   KeptPanels panels;
   DebugLog log{sim.time, sim.defaults, sim.files(), sim.background};
 };
 
 TEST_F(FeedbackScreenshots, OverlayDrawingALetterThenAQuestionMark) {
-  Overlay overlay(queue, screens, panels, log);
+  // The overlay's timers run on virtual time, so the question mark stays until the test has
+  // taken its picture, however slowly the machine runs.
+  Overlay overlay(sim.time, screens, panels, log);
   overlay.prepare();
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   QCursor::setPos(area.center());
@@ -55,7 +55,6 @@ TEST_F(FeedbackScreenshots, OverlayDrawingALetterThenAQuestionMark) {
   ASSERT_NE(panels.stroke, nullptr);
   StrokePanelWindow& window = panels.stroke->window();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QTest::qWait(200);
 
   // Left alone by the window manager (so on every workspace, above the rest), without focus.
   EXPECT_TRUE(x11::isOverrideRedirect(window.winId()));
@@ -65,12 +64,12 @@ TEST_F(FeedbackScreenshots, OverlayDrawingALetterThenAQuestionMark) {
   EXPECT_EQ(window.geometry().center(), area.center());
 
   const QRect around = window.geometry().adjusted(-24, -24, 24, 24);
-  desktop::save(desktop::grabScreen(around), QStringLiteral("overlay-stroke.png"));
+  desktop::save(desktop::grabSettled(around), QStringLiteral("overlay-stroke.png"));
 
   overlay.finish(std::string(Overlay::kUnknownLabel));
-  QTest::qWait(80);  // the question mark stays 0.35 s
   ASSERT_TRUE(window.isVisible());
-  desktop::save(desktop::grabScreen(around), QStringLiteral("overlay-unknown.png"));
+  desktop::save(desktop::grabSettled(around), QStringLiteral("overlay-unknown.png"));
+  sim.time.advance(Overlay::kUnknownHold);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 2000));
 }
 
@@ -87,9 +86,10 @@ TEST_F(FeedbackScreenshots, WindowModeBadges) {
     cursor.show(resize);
     ASSERT_NE(panels.badge, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panels.badge->window()));
-    QTest::qWait(150);
-    EXPECT_EQ(panels.badge->window().geometry(), QRect(at - QPoint(15, 15), QSize(30, 30)));
-    const QPixmap shot = desktop::grabScreen(QRect(at - QPoint(20, 20), QSize(40, 40)));
+    const QRect badge(at - QPoint(15, 15), QSize(30, 30));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panels.badge->window().geometry() == badge; }, 5000))
+        << "badge at " << panels.badge->window().x() << "," << panels.badge->window().y();
+    const QPixmap shot = desktop::grabSettled(QRect(at - QPoint(20, 20), QSize(40, 40)));
     painter.drawPixmap(QRect(x, 0, 120, 120), shot);
     x += 120 + 12;
   }

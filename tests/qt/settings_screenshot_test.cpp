@@ -13,8 +13,8 @@ using SettingsScreenshots = SettingsWindowFixture;
 
 // The window as the desktop shows it, with the window manager's frame.
 QPixmap grabWindow(QWidget& window) {
-  QTest::qWait(300);
-  return desktop::grabScreen(window.frameGeometry());
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  return desktop::grabSettled(window.frameGeometry());
 }
 
 TEST_F(SettingsScreenshots, CalibratingWhileARowRecordsAShortcut) {
@@ -51,9 +51,9 @@ TEST_F(SettingsScreenshots, TrainingALetterWithItsPreviewOpen) {
   PreviewPopover& popover = window->table()->popover();
   ASSERT_TRUE(popover.isVisible());
   popover.drawing().freezeAt(1.0);  // part way through drawing the letter in
-  QTest::qWait(300);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
   const QRect area = window->frameGeometry().united(popover.geometry());
-  desktop::save(desktop::grabScreen(area), QStringLiteral("settings-training.png"));
+  desktop::save(desktop::grabSettled(area), QStringLiteral("settings-training.png"));
 }
 
 }  // namespace

@@ -33,9 +33,8 @@ TEST(DesktopScreenshots, StatusItemWithItsMenuOpen) {
 
   item.popUp(icon.bottomRight() - QPoint(item.menu()->sizeHint().width(), -4));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(item.menu()));
-  QTest::qWait(300);
   const QRect area = item.menu()->geometry().united(icon).adjusted(-40, -8, 8, 24);
-  const QPixmap shot = desktop::grabScreen(area);
+  const QPixmap shot = desktop::grabSettled(area);
   item.menu()->hide();
   ASSERT_FALSE(shot.isNull());
   desktop::save(shot, QStringLiteral("tray-menu.png"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "recognition/recognizer.h"
 #include "recognition/templates.h"
 #include "support/failing_files.h"
+#include "support/kept_files.h"
 #include "support/killed_saves.h"
 
 namespace vt {
@@ -149,9 +151,10 @@ TEST_F(TemplateStoreTest, PointsThatAreNotTwoNumbersAreDropped) {
   expectInStep(store);
 }
 
-// A main file that cannot be used sends the store to the backup, and nothing is written until
-// the user trains again, so a good backup is never overwritten by a bad main file.
-TEST_F(TemplateStoreTest, UnusableMainFileFallsBackToTheBackup) {
+// A main file that cannot be used sends the store to the backup. The main file may be the
+// user's only copy of their training (a newer version's file, one repaired by hand), so this run
+// trains into the backup alone.
+TEST_F(TemplateStoreTest, UnusableMainFileFallsBackToTheBackupAndIsKept) {
   const std::string backup = R"({"A": [[[1, 1], [2, 2], [3, 1]]]})";
   const std::vector<std::string> badMainFiles = {
       "not json at all",
@@ -175,7 +178,8 @@ TEST_F(TemplateStoreTest, UnusableMainFileFallsBackToTheBackup) {
     EXPECT_EQ(sim.files().read(backupPath()), backup);
 
     store.add(stroke, "B");
-    Json json = saved();
+    EXPECT_EQ(sim.files().read(mainPath()), main);
+    Json json = Json::parse(sim.files().read(backupPath()).value_or("null"));
     EXPECT_EQ(json["A"], Json::parse(backup)["A"]);
     EXPECT_EQ(json["B"].size(), 1u);
   }
@@ -195,11 +199,38 @@ TEST_F(TemplateStoreTest, BothFilesUnusableMeansNoTrainingAndNoWrite) {
   EXPECT_EQ(sim.files().read(backupPath()), R"({"A": {}})");
 }
 
-TEST_F(TemplateStoreTest, AnUnusableBackupAloneIsReplacedAtTheNextSave) {
-  writeFiles("", "{");
-  TemplateStore store(sim.files());
-  store.add(stroke, "A");
-  EXPECT_EQ(saved()["A"].size(), 1u);
+// Whichever of the two files is there but cannot be used, this run never writes it; with
+// neither usable, it writes nothing at all and training goes on in memory.
+TEST_F(TemplateStoreTest, AFileThereButUnusableIsNeverOverwritten) {
+  const std::string good = R"({"A":[[[1,1],[2,2],[3,1]]]})";
+  const std::string newer = R"({"A":[[[1,1],[2,2],[3,1]]],"version":2})";  // an extra key
+  const std::string aFolder = LaidOutFile::kUnreadable;
+  const LaidOutFile::Pair cases[] = {
+      {"no main file, a backup with an extra key", std::nullopt, newer, false, false},
+      {"no main file, an unreadable backup", std::nullopt, aFolder, false, false},
+      {"a good main file, a backup with an extra key", good, newer, true, false},
+      {"a good main file, an unreadable backup", good, aFolder, true, false},
+      {"an unreadable main file, a good backup", aFolder, good, false, true},
+  };
+  for (const LaidOutFile::Pair& c : cases) {
+    SCOPED_TRACE(c.why);
+    sim.files().remove(configFolder(sim.files()));
+    LaidOutFile::place(sim.files(), mainPath(), c.main);
+    LaidOutFile::place(sim.files(), backupPath(), c.backup);
+    const std::size_t loaded = c.mainWritten || c.backupWritten ? 1 : 0;
+    {
+      TemplateStore store(sim.files());
+      EXPECT_EQ(store.count("A"), loaded);
+      store.add(stroke, "A");
+      store.clear("B");
+      EXPECT_EQ(store.count("A"), loaded + 1) << "training goes on";
+      EXPECT_EQ(LaidOutFile::untouched(sim.files(), mainPath(), c.main), !c.mainWritten);
+      EXPECT_EQ(LaidOutFile::untouched(sim.files(), backupPath(), c.backup), !c.backupWritten);
+    }
+    // The next run finds the training where it was written.
+    TemplateStore again(sim.files());
+    EXPECT_EQ(again.count("A"), loaded == 1 ? 2u : 0u);
+  }
 }
 
 TEST_F(TemplateStoreTest, AFolderThatRefusesEveryWriteLosesNothingStored) {

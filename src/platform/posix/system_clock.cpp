@@ -5,9 +5,14 @@
 
 namespace vt {
 
+double SystemClock::systemWallClock() {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
 double SystemClock::now() const {
   using namespace std::chrono;
-  return duration<double>(system_clock::now().time_since_epoch()).count() - kUnixEpochOffset;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 void SystemClock::sleep(double seconds) {
