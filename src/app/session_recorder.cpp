@@ -1,7 +1,7 @@
 #include "app/session_recorder.h"
 
-#include "gesture/recording.h"
 #include "platform/clock.h"
+#include "touch/recording.h"
 
 namespace vt {
 

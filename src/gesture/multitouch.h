@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gesture/touch_point.h"
 #include "platform/geometry.h"
+#include "touch/touch_point.h"
 
 namespace vt {
 

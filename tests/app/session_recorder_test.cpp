@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gesture/recording.h"
 #include "platform/posix/json_user_defaults.h"
 #include "platform/sim/sim_platform.h"
+#include "touch/recording.h"
 
 namespace vt {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "app/app_delegate.h"
 #include "app/settings_window_host.h"
-#include "gesture/recording.h"
 #include "platform/sim/sim_desktop_notifications.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_touch_source.h"
+#include "touch/recording.h"
 
 namespace vt {
 

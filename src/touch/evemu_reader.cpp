@@ -1,4 +1,4 @@
-#include "gesture/evemu_reader.h"
+#include "touch/evemu_reader.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "gesture/text_lines.h"
+#include "touch/text_lines.h"
 
 namespace vt {
 

@@ -1,4 +1,4 @@
-#include "gesture/evdev_decoder.h"
+#include "touch/evdev_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gesture/recording.h"
+#include "touch/recording.h"
 
 #include <array>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "gesture/text_lines.h"
+#include "touch/text_lines.h"
 
 namespace vt {
 

@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include "gesture/parse_result.h"
-#include "gesture/touch_point.h"
 #include "platform/geometry.h"
+#include "touch/parse_result.h"
+#include "touch/touch_point.h"
 
 namespace vt {
 

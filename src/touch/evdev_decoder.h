@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gesture/touch_point.h"
+#include "touch/touch_point.h"
 
 namespace vt {
 

@@ -1,4 +1,4 @@
-#include "gesture/recording.h"
+#include "touch/recording.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gesture/evemu_reader.h"
+#include "touch/evemu_reader.h"
 
 #include <gtest/gtest.h>
 

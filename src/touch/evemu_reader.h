@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "gesture/evdev_decoder.h"
-#include "gesture/parse_result.h"
-#include "gesture/recording.h"
+#include "touch/evdev_decoder.h"
+#include "touch/parse_result.h"
+#include "touch/recording.h"
 
 namespace vt {
 
