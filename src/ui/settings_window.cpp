@@ -1,4 +1,4 @@
-#include "platform/qt/settings_window.h"
+#include "ui/settings_window.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

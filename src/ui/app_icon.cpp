@@ -1,4 +1,4 @@
-#include "platform/qt/app_icon.h"
+#include "ui/app_icon.h"
 
 #include <QFile>
 #include <QPainter>
@@ -8,7 +8,7 @@
 // The picture lives in this static library's resources, which the linker keeps only when they
 // are asked for by name.
 static void loadResources() {
-  Q_INIT_RESOURCE(velkin_qt);
+  Q_INIT_RESOURCE(velkin_ui);
 }
 
 namespace vt {

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <functional>
 
-#include "platform/qt/settings_style.h"
 #include "settings/view_types.h"
+#include "ui/settings_style.h"
 
 namespace vt {
 

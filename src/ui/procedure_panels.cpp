@@ -1,4 +1,4 @@
-#include "platform/qt/procedure_panels.h"
+#include "ui/procedure_panels.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "platform/qt/action_table_widget.h"
+#include "ui/action_table_widget.h"
 
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
@@ -12,9 +12,9 @@
 
 #include "actions/config.h"
 #include "platform/qt/file_icons.h"
-#include "platform/qt/settings_style.h"
 #include "settings/settings_texts.h"
 #include "settings/settings_view.h"
+#include "ui/settings_style.h"
 
 namespace vt {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/stroke_preview_widget.h"
+#include "ui/stroke_preview_widget.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "platform/qt/settings_style.h"
 #include "platform/qt/x11_desktop.h"
+#include "ui/settings_style.h"
 
 namespace vt {
 namespace {

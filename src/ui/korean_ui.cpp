@@ -1,4 +1,4 @@
-#include "platform/qt/korean_ui.h"
+#include "ui/korean_ui.h"
 
 #include <QApplication>
 #include <QFont>

@@ -6,9 +6,9 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/qt/action_table_widget.h"
-#include "platform/qt/procedure_panels.h"
-#include "platform/qt/settings_style.h"
+#include "ui/action_table_widget.h"
+#include "ui/procedure_panels.h"
+#include "ui/settings_style.h"
 
 namespace vt {
 

@@ -1,11 +1,11 @@
-#include "platform/qt/status_item.h"
+#include "ui/status_item.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QPalette>
 
-#include "platform/qt/app_icon.h"
+#include "ui/app_icon.h"
 
 namespace vt {
 

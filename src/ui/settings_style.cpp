@@ -1,4 +1,4 @@
-#include "platform/qt/settings_style.h"
+#include "ui/settings_style.h"
 
 #include <QApplication>
 #include <QPainter>

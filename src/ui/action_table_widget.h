@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "actions/char_action.h"
-#include "platform/qt/stroke_preview_widget.h"
+#include "ui/stroke_preview_widget.h"
 
 namespace vt {
 
