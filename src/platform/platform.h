@@ -22,7 +22,6 @@ class Dialogs;
 class Panels;
 class Pointer;
 class EventTap;
-class DynamicLibraries;
 class LoginItem;
 class KeyMonitors;
 class Choosers;
@@ -51,13 +50,12 @@ struct Platform {
   UpdateVerifier* updateVerifier = nullptr;
   Application* application = nullptr;
   Dialogs* dialogs = nullptr;
-  Panels* panels = nullptr;               // the stroke overlay's and the window-mode badge's panels
-  Pointer* pointer = nullptr;             // hiding the system pointer
-  EventTap* eventTap = nullptr;           // the system-wide event tap
-  DynamicLibraries* libraries = nullptr;  // libraries loaded at run time (the touch framework)
-  LoginItem* loginItem = nullptr;         // start at login
-  KeyMonitors* keyMonitors = nullptr;     // key presses in the program's own windows
-  Choosers* choosers = nullptr;           // modal text prompt and open panel
+  Panels* panels = nullptr;            // the stroke overlay's and the window-mode badge's panels
+  Pointer* pointer = nullptr;          // hiding the system pointer
+  EventTap* eventTap = nullptr;        // the system-wide event tap
+  LoginItem* loginItem = nullptr;      // start at login
+  KeyMonitors* keyMonitors = nullptr;  // key presses in the program's own windows
+  Choosers* choosers = nullptr;        // modal text prompt and open panel
   // How applications are found and started; absent: the macOS open command.
   Launching* launching = nullptr;
   // The combinations the built-in kinds post (actions/key_profile.h); absent: macOS's.

@@ -1,7 +1,7 @@
 // The stand-in framework; see fake_multitouch.h. Its state has internal linkage, so two builds of
 // it loaded into one process never share devices.
 
-#include "support/fake_multitouch.h"
+#include "platform/macos/fake_multitouch.h"
 
 #include <algorithm>
 #include <mutex>

@@ -49,8 +49,6 @@ class Multitouch {
   Multitouch(const Multitouch&) = delete;
   Multitouch& operator=(const Multitouch&) = delete;
 
-  static Multitouch& shared();
-
   // The consumer, called on the main thread with every frame of a trackpad.
   FrameCallback onFrame;
 

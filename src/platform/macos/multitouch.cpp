@@ -1,11 +1,10 @@
-#include "gesture/multitouch.h"
+#include "platform/macos/multitouch.h"
 
 #include <atomic>
 #include <cstring>
 
 #include "platform/dynamic_library.h"
 #include "platform/main_queue.h"
-#include "platform/platform.h"
 
 namespace vt {
 namespace {
@@ -56,14 +55,6 @@ Multitouch::~Multitouch() {
   stop();
   Multitouch* self = this;
   gReceiver.compare_exchange_strong(self, nullptr);
-}
-
-Multitouch& Multitouch::shared() {
-  static Multitouch* instance = [] {
-    Platform& p = Platform::current();
-    return new Multitouch(*p.mainQueue, *p.libraries, kFrameworkPath);
-  }();
-  return *instance;
 }
 
 Size Multitouch::surfaceSize(std::int32_t width, std::int32_t height) {

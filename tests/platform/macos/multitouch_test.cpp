@@ -1,4 +1,4 @@
-#include "gesture/multitouch.h"
+#include "platform/macos/multitouch.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/macos/fake_multitouch.h"
 #include "platform/posix/posix_dynamic_library.h"
 #include "platform/sim/sim_time.h"
-#include "support/fake_multitouch.h"
 
 namespace vt {
 namespace {
