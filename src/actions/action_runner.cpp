@@ -44,7 +44,7 @@ void ActionRunner::postKeyOf(ActionKind kind) {
 }
 
 bool ActionRunner::dockNotification(const std::string& name) {
-  auto call = services_.functions.lookup(kDockNotificationCall);
+  auto call = services_.functions.lookup(FunctionLookup::kDockNotificationCall);
   // The platform answers whether it carried the command out; where it cannot, the key falls back.
   return call && call({name});
 }

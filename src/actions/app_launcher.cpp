@@ -72,18 +72,6 @@ std::string AppLauncher::newWindowKey(const std::string& bundleId) {
   return KeyProfile::macOS().newWindowKey(bundleId);
 }
 
-const std::set<std::string>& AppLauncher::chromium() {
-  static const std::set<std::string> browsers{
-      "com.google.Chrome",       "com.google.Chrome.canary", "com.brave.Browser",
-      "com.microsoft.edgemac",   "com.vivaldi.Vivaldi",      "company.thebrowser.Browser",
-      "com.operasoftware.Opera", "com.naver.Whale"};
-  return browsers;
-}
-
-bool AppLauncher::takesNewWindowFlag(const std::string& bundleId) {
-  return chromium().count(bundleId) > 0 || bundleId == "org.mozilla.firefox";
-}
-
 // --- the open command's desktop ---
 
 OpenCommandLaunching::OpenCommandLaunching(Files& files, Processes& processes,
@@ -111,7 +99,7 @@ void OpenCommandLaunching::openNewWindow(const std::string& location) {
 }
 
 bool OpenCommandLaunching::takesNewWindowFlag(const std::string& identifier) const {
-  return AppLauncher::takesNewWindowFlag(identifier);
+  return Launching::bundleTakesNewWindowFlag(identifier);
 }
 
 // --- launching ---

@@ -98,21 +98,21 @@ TEST_F(ActionRunnerTest, DockCommandsFallBackToKeysWhenTheDockCallIsMissing) {
         Case{ActionKind::missionControl, "com.apple.expose.awake", "key ctrl+up"},
         Case{ActionKind::appWindows, "com.apple.expose.front.awake", "key ctrl+down"}}) {
     sim.record.clear();
-    sim.functions.provide(ActionRunner::kDockNotificationCall);
+    sim.functions.provide(FunctionLookup::kDockNotificationCall);
     run(c.kind);
-    sim.functions.withdraw(ActionRunner::kDockNotificationCall);
+    sim.functions.withdraw(FunctionLookup::kDockNotificationCall);
     run(c.kind);
     EXPECT_EQ(sim.record.lines(), (Lines{std::string("dock ") + c.notification, c.fallback}));
   }
   // Looked up anew every time.
-  EXPECT_EQ(sim.functions.lookups(ActionRunner::kDockNotificationCall), 6);
+  EXPECT_EQ(sim.functions.lookups(FunctionLookup::kDockNotificationCall), 6);
 }
 
 TEST_F(ActionRunnerTest, LaunchpadOpensTheAppLibraryWhenThereIsOne) {
   run(ActionKind::launchpad);  // neither the library nor the Dock call
   EXPECT_TRUE(sim.record.lines().empty());
 
-  sim.functions.provide(ActionRunner::kDockNotificationCall);
+  sim.functions.provide(FunctionLookup::kDockNotificationCall);
   run(ActionKind::launchpad);
   EXPECT_EQ(sim.record.lines(), (Lines{"dock com.apple.launchpad.toggle"}));
 

@@ -99,11 +99,11 @@ TEST_F(AppLauncherTest, HasWindowHereCountsOnlyNormalWindowsOfTheGivenProcesses)
 TEST(AppLauncherTables, NewWindowKeysAndBrowsers) {
   EXPECT_EQ(AppLauncher::newWindowKey("com.apple.mail"), "opt+cmd+n");
   EXPECT_EQ(AppLauncher::newWindowKey("com.apple.TextEdit"), "cmd+n");
-  EXPECT_EQ(AppLauncher::chromium().size(), 8u);
-  EXPECT_TRUE(AppLauncher::takesNewWindowFlag("com.naver.Whale"));
-  EXPECT_TRUE(AppLauncher::takesNewWindowFlag("org.mozilla.firefox"));
-  EXPECT_FALSE(AppLauncher::takesNewWindowFlag("com.apple.Safari"));
-  EXPECT_FALSE(AppLauncher::takesNewWindowFlag("com.google.chrome"));
+  EXPECT_EQ(Launching::chromium().size(), 8u);
+  EXPECT_TRUE(Launching::bundleTakesNewWindowFlag("com.naver.Whale"));
+  EXPECT_TRUE(Launching::bundleTakesNewWindowFlag("org.mozilla.firefox"));
+  EXPECT_FALSE(Launching::bundleTakesNewWindowFlag("com.apple.Safari"));
+  EXPECT_FALSE(Launching::bundleTakesNewWindowFlag("com.google.chrome"));
 }
 
 // --- opening on the current space ---
