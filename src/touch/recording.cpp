@@ -108,7 +108,7 @@ struct LineReader {
     if (object.contains("key")) {
       auto key = int32Number(object["key"]);
       if (!key) return fail("\"key\" must be a whole number (key code)");
-      return RecordedEvent{KeyPress{*time, *key}};
+      return RecordedEvent{KeyDown{*time, *key}};
     }
     if (object.contains("pointer")) {
       auto position = pair(object["pointer"]);
@@ -172,7 +172,7 @@ std::string writeRecordingLine(const RecordedEvent& event) {
       touches.push_back({t.id, t.state, number(t.x), number(t.y), number(t.major)});
     }
     line["touches"] = std::move(touches);
-  } else if (const auto* key = std::get_if<KeyPress>(&event)) {
+  } else if (const auto* key = std::get_if<KeyDown>(&event)) {
     line["key"] = key->key;
   } else if (const auto* pointer = std::get_if<PointerMove>(&event)) {
     line["pointer"] = {number(pointer->position.x), number(pointer->position.y)};

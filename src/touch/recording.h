@@ -25,10 +25,11 @@ enum class MouseButton { left, right, middle };
 const char* mouseButtonName(MouseButton button);
 std::optional<MouseButton> mouseButtonNamed(std::string_view name);
 
-struct KeyPress {
+// A key going down, as the event tap saw it: the desktop's virtual key code.
+struct KeyDown {
   double time = 0;
   int key = 0;
-  friend bool operator==(const KeyPress&, const KeyPress&) = default;
+  friend bool operator==(const KeyDown&, const KeyDown&) = default;
 };
 
 struct PointerMove {
@@ -43,7 +44,7 @@ struct Click {
   friend bool operator==(const Click&, const Click&) = default;
 };
 
-using RecordedEvent = std::variant<PadFrame, KeyPress, PointerMove, Click>;
+using RecordedEvent = std::variant<PadFrame, KeyDown, PointerMove, Click>;
 
 double eventTime(const RecordedEvent& event);
 

@@ -11,7 +11,7 @@ TEST(RecordingTest, LinesHaveTheDocumentedShape) {
             R"({"t":0.008,"pad":[130,82],"touches":[[1,3,0.25,0.5,4.5],[2,4,1,0,0]]})");
   EXPECT_EQ(writeRecordingLine(PadFrame{1.5, {}, {101.95, 67.95}}),
             R"({"t":1.5,"pad":[101.95,67.95],"touches":[]})");
-  EXPECT_EQ(writeRecordingLine(KeyPress{2, 53}), R"({"t":2,"key":53})");
+  EXPECT_EQ(writeRecordingLine(KeyDown{2, 53}), R"({"t":2,"key":53})");
   EXPECT_EQ(writeRecordingLine(PointerMove{2.25, {512, 300.5}}),
             R"({"t":2.25,"pointer":[512,300.5]})");
   EXPECT_EQ(writeRecordingLine(Click{3, MouseButton::left}), R"({"t":3,"click":"left"})");
@@ -22,7 +22,7 @@ TEST(RecordingTest, WhatIsWrittenReadsBackTheSame) {
       PadFrame{0.008, {{7, 3, 0.123456789012345, 0.9, 5.0625}}, {103, 68}},
       PadFrame{0.016, {{7, 5, 0.2, 0.8, 0}, {-2, 3, 0.5, 0.5, 0}}, {103, 68}},
       PadFrame{0.024, {}, kDefaultPadSize},
-      KeyPress{0.5, 53},
+      KeyDown{0.5, 53},
       PointerMove{0.6, {-20, 1080}},
       Click{0.7, MouseButton::right},
       Click{0.8, MouseButton::middle},

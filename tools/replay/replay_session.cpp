@@ -96,7 +96,7 @@ void ReplaySession::moveTimeTo(double recordingTime) {
 void ReplaySession::deliver(const RecordedEvent& event) {
   std::visit(Overloaded{
                  [&](const PadFrame& frame) { touchSource_.deliver(frame.touches, frame.pad); },
-                 [&](const KeyPress& press) {
+                 [&](const KeyDown& press) {
                    TapEvent key;
                    key.type = TapEventType::keyDown;
                    key.keyCode = press.key;
