@@ -28,10 +28,7 @@ ActionRunner::ActionRunner(Services services, const KeyProfile& keys)
     : services_(services), keys_(&keys) {}
 
 ActionRunner& ActionRunner::shared() {
-  static ActionRunner* instance = [] {
-    const KeyProfile* keys = Platform::current().keys;
-    return new ActionRunner(Services::shared(), keys != nullptr ? *keys : KeyProfile::macOS());
-  }();
+  static ActionRunner* instance = new ActionRunner(Services::shared(), *Platform::current().keys);
   return *instance;
 }
 

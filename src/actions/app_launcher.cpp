@@ -1,7 +1,6 @@
 #include "actions/app_launcher.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "actions/key_profile.h"
 #include "actions/shortcut.h"
@@ -57,11 +56,7 @@ AppLauncher::AppLauncher(Services services, Launching& launching, const KeyProfi
 AppLauncher& AppLauncher::shared() {
   static AppLauncher* instance = [] {
     Platform& platform = Platform::current();
-    if (platform.launching != nullptr)
-      return new AppLauncher(Services::shared(), *platform.launching,
-                             platform.keys != nullptr ? *platform.keys : KeyProfile::macOS());
-    const char* home = std::getenv("HOME");
-    return new AppLauncher(Services::shared(), Locations::standard(home ? home : ""));
+    return new AppLauncher(Services::shared(), *platform.launching, *platform.keys);
   }();
   return *instance;
 }
