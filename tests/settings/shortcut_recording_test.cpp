@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "settings_fixture.h"
 
 namespace vt {
 namespace {
 
 constexpr std::uint16_t kT = 17, kDelete = 51, kEscape = 53, kShiftKey = 56;
-constexpr std::uint64_t kShift = 0x20000, kCmd = 0x100000, kCapsLock = 0x10000;
 
 class ShortcutRecording : public SettingsFixture {};
 
@@ -20,7 +20,7 @@ TEST_F(ShortcutRecording, LocalMonitorTakesOneKeyPress) {
   EXPECT_TRUE(view.keyMonitor().has_value());
   EXPECT_EQ(view.recorderLabel(action(0)), (ToneText{"키를 누르세요… (esc 취소)", Tone::accent}));
 
-  EXPECT_TRUE(sim.keyMonitors.press(kT, kCmd));  // swallowed
+  EXPECT_TRUE(sim.keyMonitors.press(kT, EventFlags::command));  // swallowed
   EXPECT_EQ(action(0).value, "cmd+t");
   EXPECT_EQ(view.recordingId(), std::nullopt);
   EXPECT_EQ(view.keyMonitor(), std::nullopt);
@@ -37,7 +37,7 @@ TEST_F(ShortcutRecording, EventTapTakesTheKeyPressWhenItRuns) {
   EXPECT_EQ(view.keyMonitor(), std::nullopt);  // one capture path only
   EXPECT_EQ(sim.keyMonitors.installed(), 0u);
 
-  TapEvent key{.type = TapEventType::keyDown, .keyCode = kT, .flags = kCmd};
+  TapEvent key{.type = TapEventType::keyDown, .keyCode = kT, .flags = EventFlags::command};
   EXPECT_EQ(sim.eventTap.inject(key), TapDecision::swallow);
   EXPECT_EQ(action(0).value, "");  // handed over on the main queue
   sim.time.runUntilIdle();
@@ -63,12 +63,12 @@ TEST_F(ShortcutRecording, WhatEachKeyPressDoes) {
   };
   const Case cases[] = {
       {"escape cancels", kEscape, 0, "cmd+t"},
-      {"escape with caps lock cancels", kEscape, kCapsLock, "cmd+t"},
-      {"shift+escape is a combination", kEscape, kShift, "shift+esc"},
+      {"escape with caps lock cancels", kEscape, EventFlags::capsLock, "cmd+t"},
+      {"shift+escape is a combination", kEscape, EventFlags::shift, "shift+esc"},
       {"delete clears", kDelete, 0, ""},
-      {"delete with caps lock clears", kDelete, kCapsLock, ""},
-      {"cmd+delete is a combination", kDelete, kCmd, "cmd+delete"},
-      {"a key without a name changes nothing", kShiftKey, kShift, "cmd+t"},
+      {"delete with caps lock clears", kDelete, EventFlags::capsLock, ""},
+      {"cmd+delete is a combination", kDelete, EventFlags::command, "cmd+delete"},
+      {"a key without a name changes nothing", kShiftKey, EventFlags::shift, "cmd+t"},
   };
   for (const auto& c : cases) {
     auto rows = bind({"A"}, ActionKind::shortcut);
@@ -89,7 +89,7 @@ TEST_F(ShortcutRecording, PressingAnotherRowMovesTheRecording) {
   EXPECT_EQ(view.recordingId(), rows[1].id);
   EXPECT_EQ(sim.keyMonitors.installed(), 1u);
   EXPECT_EQ(view.recorderLabel(action(0)).text, "⌘T");
-  sim.keyMonitors.press(kT, kShift | kCmd);
+  sim.keyMonitors.press(kT, EventFlags::shift | EventFlags::command);
   EXPECT_EQ(action(0).value, "cmd+t");
   EXPECT_EQ(action(1).value, "shift+cmd+t");
 
@@ -120,7 +120,7 @@ TEST_F(ShortcutRecording, RowDeletedWhileRecording) {
   auto rows = bind({"A", "B"}, ActionKind::shortcut);
   view.startRecording(rows[0].id);
   view.deleteRow(rows[0].id);
-  sim.keyMonitors.press(kT, kCmd);
+  sim.keyMonitors.press(kT, EventFlags::command);
   EXPECT_EQ(view.recordingId(), std::nullopt);
   EXPECT_EQ(config.actions().size(), 1u);
   EXPECT_EQ(action(0).value, "");
