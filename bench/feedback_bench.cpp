@@ -1,6 +1,6 @@
 // The per-frame and per-event paths of the on-screen feedback and the event blocker: the
-// overlay redraws on every trackpad frame, the blocker decides every listened event on the
-// tap's thread, and the touch source converts every frame of contact records.
+// overlay redraws on every trackpad frame, and the blocker decides every listened event on the
+// tap's thread.
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +9,6 @@
 
 #include "gesture/debug_log.h"
 #include "gesture/event_blocker.h"
-#include "gesture/multitouch.h"
 #include "overlay/overlay.h"
 #include "platform/sim/sim_platform.h"
 
@@ -39,12 +38,6 @@ void BM_BlockerDecision(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(blockerDecision(scroll, flags, 1000));
 }
 BENCHMARK(BM_BlockerDecision);
-
-void BM_ReadContacts(benchmark::State& state) {
-  std::vector<unsigned char> records(5 * Multitouch::kRecordSize, 0);
-  for (auto _ : state) benchmark::DoNotOptimize(Multitouch::readContacts(records.data(), 5));
-}
-BENCHMARK(BM_ReadContacts);
 
 }  // namespace
 }  // namespace vt

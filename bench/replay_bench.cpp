@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "gesture/recording.h"
 #include "platform/files.h"
 #include "platform/sim/sim_platform.h"
 #include "recognition/templates.h"
+#include "touch/recording.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "gesture/evdev_decoder.h"
-#include "gesture/recording.h"
+#include "touch/evdev_decoder.h"
+#include "touch/recording.h"
 
 namespace vt {
 namespace {

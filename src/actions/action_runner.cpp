@@ -28,10 +28,7 @@ ActionRunner::ActionRunner(Services services, const KeyProfile& keys)
     : services_(services), keys_(&keys) {}
 
 ActionRunner& ActionRunner::shared() {
-  static ActionRunner* instance = [] {
-    const KeyProfile* keys = Platform::current().keys;
-    return new ActionRunner(Services::shared(), keys != nullptr ? *keys : KeyProfile::macOS());
-  }();
+  static ActionRunner* instance = new ActionRunner(Services::shared(), *Platform::current().keys);
   return *instance;
 }
 
@@ -44,7 +41,7 @@ void ActionRunner::postKeyOf(ActionKind kind) {
 }
 
 bool ActionRunner::dockNotification(const std::string& name) {
-  auto call = services_.functions.lookup(kDockNotificationCall);
+  auto call = services_.functions.lookup(FunctionLookup::kDockNotificationCall);
   // The platform answers whether it carried the command out; where it cannot, the key falls back.
   return call && call({name});
 }

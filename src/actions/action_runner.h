@@ -35,8 +35,6 @@ class ActionRunner {
     static Services shared();
   };
 
-  // The Dock's private call for its desktop commands, looked up anew at every use.
-  static constexpr const char* kDockNotificationCall = "CoreDockSendNotification";
   // Any well-formed web address serves: only the application that would open it matters.
   static constexpr const char* kBrowserProbeAddress = "https://www.example.com";
   // Auxiliary-key types of the media keys.

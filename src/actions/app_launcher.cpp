@@ -1,7 +1,6 @@
 #include "actions/app_launcher.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "actions/key_profile.h"
 #include "actions/shortcut.h"
@@ -57,11 +56,7 @@ AppLauncher::AppLauncher(Services services, Launching& launching, const KeyProfi
 AppLauncher& AppLauncher::shared() {
   static AppLauncher* instance = [] {
     Platform& platform = Platform::current();
-    if (platform.launching != nullptr)
-      return new AppLauncher(Services::shared(), *platform.launching,
-                             platform.keys != nullptr ? *platform.keys : KeyProfile::macOS());
-    const char* home = std::getenv("HOME");
-    return new AppLauncher(Services::shared(), Locations::standard(home ? home : ""));
+    return new AppLauncher(Services::shared(), *platform.launching, *platform.keys);
   }();
   return *instance;
 }
@@ -70,18 +65,6 @@ AppLauncher& AppLauncher::shared() {
 
 std::string AppLauncher::newWindowKey(const std::string& bundleId) {
   return KeyProfile::macOS().newWindowKey(bundleId);
-}
-
-const std::set<std::string>& AppLauncher::chromium() {
-  static const std::set<std::string> browsers{
-      "com.google.Chrome",       "com.google.Chrome.canary", "com.brave.Browser",
-      "com.microsoft.edgemac",   "com.vivaldi.Vivaldi",      "company.thebrowser.Browser",
-      "com.operasoftware.Opera", "com.naver.Whale"};
-  return browsers;
-}
-
-bool AppLauncher::takesNewWindowFlag(const std::string& bundleId) {
-  return chromium().count(bundleId) > 0 || bundleId == "org.mozilla.firefox";
 }
 
 // --- the open command's desktop ---
@@ -111,7 +94,7 @@ void OpenCommandLaunching::openNewWindow(const std::string& location) {
 }
 
 bool OpenCommandLaunching::takesNewWindowFlag(const std::string& identifier) const {
-  return AppLauncher::takesNewWindowFlag(identifier);
+  return Launching::bundleTakesNewWindowFlag(identifier);
 }
 
 // --- launching ---

@@ -115,9 +115,6 @@ class AppLauncher {
 
   // The combination that opens a new window in a macOS application ("cmd+n" for most).
   static std::string newWindowKey(const std::string& bundleId);
-  // macOS browsers that open a new window when started again with "--new-window".
-  static const std::set<std::string>& chromium();
-  static bool takesNewWindowFlag(const std::string& bundleId);
 
  private:
   void postCombination(const std::optional<std::string>& text);

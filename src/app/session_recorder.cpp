@@ -1,7 +1,7 @@
 #include "app/session_recorder.h"
 
-#include "gesture/recording.h"
 #include "platform/clock.h"
+#include "touch/recording.h"
 
 namespace vt {
 
@@ -17,7 +17,7 @@ void SessionRecorder::frame(const TouchFrame& touches, Size pad) {
 }
 
 void SessionRecorder::keyPress(std::uint16_t keyCode) {
-  sink_(writeRecordingLine(KeyPress{elapsed(), keyCode}));
+  sink_(writeRecordingLine(KeyDown{elapsed(), keyCode}));
 }
 
 }  // namespace vt

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "gesture/touch_point.h"
+#include "touch/touch_point.h"
 
 namespace vt {
 

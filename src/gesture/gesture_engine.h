@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "gesture/touch_point.h"
 #include "platform/geometry.h"
 #include "platform/main_queue.h"
 #include "recognition/recognizer.h"
+#include "touch/touch_point.h"
 
 namespace vt {
 

@@ -12,6 +12,11 @@ namespace vt {
 class FunctionLookup {
  public:
   using Function = std::function<bool(const std::vector<std::string>& arguments)>;
+
+  // The Dock's private call for its desktop commands; desktops without a Dock may answer it with
+  // their own commands.
+  static constexpr const char* kDockNotificationCall = "CoreDockSendNotification";
+
   virtual ~FunctionLookup() = default;
   virtual Function lookup(const std::string& name) = 0;
 };

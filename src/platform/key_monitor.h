@@ -8,6 +8,14 @@ namespace vt {
 
 using KeyMonitorHandle = std::uint64_t;
 
+// A key press in the program's vocabulary: virtual key code and event flags (platform/keyboard.h).
+// Xlib names a macro KeyPress, so code that includes Xlib leaves this header out.
+struct KeyPress {
+  std::uint16_t keyCode = 0;
+  std::uint64_t flags = 0;
+  friend bool operator==(const KeyPress&, const KeyPress&) = default;
+};
+
 // Key-down events of the program's own windows, seen before the windows get them. Main thread
 // only; handlers are called synchronously inside the toolkit's event dispatch.
 class KeyMonitors {

@@ -10,6 +10,17 @@ struct EventFlags {
   static constexpr std::uint64_t control = 0x40000;
   static constexpr std::uint64_t option = 0x80000;
   static constexpr std::uint64_t command = 0x100000;
+  // Caps Lock is on.
+  static constexpr std::uint64_t capsLock = 0x10000;
+  // The device bits telling the left key from the right one.
+  static constexpr std::uint64_t leftControl = 0x1;
+  static constexpr std::uint64_t leftShift = 0x2;
+  static constexpr std::uint64_t rightShift = 0x4;
+  static constexpr std::uint64_t leftCommand = 0x8;
+  static constexpr std::uint64_t rightCommand = 0x10;
+  static constexpr std::uint64_t leftOption = 0x20;
+  static constexpr std::uint64_t rightOption = 0x40;
+  static constexpr std::uint64_t rightControl = 0x2000;
 };
 
 // Synthetic keyboard input through the window server. Key codes are the desktop's virtual key

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 
 namespace vt {
@@ -30,6 +31,12 @@ class Launching {
   // The application that lists every installed application, where the desktop has one as a
   // program (it may still be missing on disk); none elsewhere.
   virtual std::optional<std::string> appLibrary() const = 0;
+
+  // macOS's Chromium browsers, by bundle identifier.
+  static const std::set<std::string>& chromium();
+  // Whether the browser with that macOS bundle identifier opens a new window when started again
+  // with "--new-window"; other desktops ask it for packages named after the bundle identifier.
+  static bool bundleTakesNewWindowFlag(const std::string& bundleId);
 };
 
 }  // namespace vt

@@ -22,7 +22,6 @@ class Dialogs;
 class Panels;
 class Pointer;
 class EventTap;
-class DynamicLibraries;
 class LoginItem;
 class KeyMonitors;
 class Choosers;
@@ -31,7 +30,9 @@ struct KeyProfile;
 
 // The services of the operating system the logic may reach, gathered for wiring. Each service
 // takes only the ones it needs through its constructor; this bundle exists so the program's
-// entry, the replay tool and test fixtures can hand them around in one piece.
+// entry, the replay tool and test fixtures can hand them around in one piece. Every service is
+// required: `install` stops the program when one is missing, so none falls back to another
+// desktop's behaviour in silence.
 struct Platform {
   Clock* clock = nullptr;
   MainQueue* mainQueue = nullptr;
@@ -51,20 +52,19 @@ struct Platform {
   UpdateVerifier* updateVerifier = nullptr;
   Application* application = nullptr;
   Dialogs* dialogs = nullptr;
-  Panels* panels = nullptr;               // the stroke overlay's and the window-mode badge's panels
-  Pointer* pointer = nullptr;             // hiding the system pointer
-  EventTap* eventTap = nullptr;           // the system-wide event tap
-  DynamicLibraries* libraries = nullptr;  // libraries loaded at run time (the touch framework)
-  LoginItem* loginItem = nullptr;         // start at login
-  KeyMonitors* keyMonitors = nullptr;     // key presses in the program's own windows
-  Choosers* choosers = nullptr;           // modal text prompt and open panel
-  // How applications are found and started; absent: the macOS open command.
-  Launching* launching = nullptr;
-  // The combinations the built-in kinds post (actions/key_profile.h); absent: macOS's.
+  Panels* panels = nullptr;            // the stroke overlay's and the window-mode badge's panels
+  Pointer* pointer = nullptr;          // hiding the system pointer
+  EventTap* eventTap = nullptr;        // the system-wide event tap
+  LoginItem* loginItem = nullptr;      // start at login
+  KeyMonitors* keyMonitors = nullptr;  // key presses in the program's own windows
+  Choosers* choosers = nullptr;        // modal text prompt and open panel
+  Launching* launching = nullptr;      // how applications are found and started
+  // The combinations the built-in kinds post (actions/key_profile.h).
   const KeyProfile* keys = nullptr;
 
   // The running program's platform, used only by the `shared()` accessors. Installed once by the
-  // program's entry (or the replay tool); tests build their own objects and never use it.
+  // program's entry (or the replay tool), with every service set: a missing one is reported on
+  // standard error and ends the program. Tests build their own objects and never use it.
   static Platform& current();
   static void install(const Platform& platform);
   static bool isInstalled();

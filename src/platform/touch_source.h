@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "gesture/touch_point.h"
 #include "platform/geometry.h"
 #include "platform/main_queue.h"
+#include "touch/touch_point.h"
 
 namespace vt {
 

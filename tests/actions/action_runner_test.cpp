@@ -98,21 +98,21 @@ TEST_F(ActionRunnerTest, DockCommandsFallBackToKeysWhenTheDockCallIsMissing) {
         Case{ActionKind::missionControl, "com.apple.expose.awake", "key ctrl+up"},
         Case{ActionKind::appWindows, "com.apple.expose.front.awake", "key ctrl+down"}}) {
     sim.record.clear();
-    sim.functions.provide(ActionRunner::kDockNotificationCall);
+    sim.functions.provide(FunctionLookup::kDockNotificationCall);
     run(c.kind);
-    sim.functions.withdraw(ActionRunner::kDockNotificationCall);
+    sim.functions.withdraw(FunctionLookup::kDockNotificationCall);
     run(c.kind);
     EXPECT_EQ(sim.record.lines(), (Lines{std::string("dock ") + c.notification, c.fallback}));
   }
   // Looked up anew every time.
-  EXPECT_EQ(sim.functions.lookups(ActionRunner::kDockNotificationCall), 6);
+  EXPECT_EQ(sim.functions.lookups(FunctionLookup::kDockNotificationCall), 6);
 }
 
 TEST_F(ActionRunnerTest, LaunchpadOpensTheAppLibraryWhenThereIsOne) {
   run(ActionKind::launchpad);  // neither the library nor the Dock call
   EXPECT_TRUE(sim.record.lines().empty());
 
-  sim.functions.provide(ActionRunner::kDockNotificationCall);
+  sim.functions.provide(FunctionLookup::kDockNotificationCall);
   run(ActionKind::launchpad);
   EXPECT_EQ(sim.record.lines(), (Lines{"dock com.apple.launchpad.toggle"}));
 
@@ -131,16 +131,18 @@ TEST_F(ActionRunnerTest, MediaKeysPostAPressAndARelease) {
 
   struct Case {
     ActionKind kind;
-    std::int64_t type;
+    std::int64_t press;
+    std::int64_t release;
   };
-  for (const Case& c : {Case{ActionKind::nextTrack, 17}, Case{ActionKind::previousTrack, 18},
-                        Case{ActionKind::volumeUp, 0}, Case{ActionKind::volumeDown, 1}}) {
+  for (const Case& c : {Case{ActionKind::nextTrack, 0x110A00, 0x110B00},
+                        Case{ActionKind::previousTrack, 0x120A00, 0x120B00},
+                        Case{ActionKind::volumeUp, 0x000A00, 0x000B00},
+                        Case{ActionKind::volumeDown, 0x010A00, 0x010B00}}) {
     sim.keyboard.clear();
     run(c.kind);
     EXPECT_EQ(sim.keyboard.mediaEvents(),
-              (std::vector<SimMediaKeyEvent>{{c.type * 65536 + 0xA00, 0xA00},
-                                             {c.type * 65536 + 0xB00, 0xB00}}))
-        << c.type;
+              (std::vector<SimMediaKeyEvent>{{c.press, 0xA00}, {c.release, 0xB00}}))
+        << rawValue(c.kind);
   }
 }
 

@@ -99,11 +99,11 @@ TEST_F(AppLauncherTest, HasWindowHereCountsOnlyNormalWindowsOfTheGivenProcesses)
 TEST(AppLauncherTables, NewWindowKeysAndBrowsers) {
   EXPECT_EQ(AppLauncher::newWindowKey("com.apple.mail"), "opt+cmd+n");
   EXPECT_EQ(AppLauncher::newWindowKey("com.apple.TextEdit"), "cmd+n");
-  EXPECT_EQ(AppLauncher::chromium().size(), 8u);
-  EXPECT_TRUE(AppLauncher::takesNewWindowFlag("com.naver.Whale"));
-  EXPECT_TRUE(AppLauncher::takesNewWindowFlag("org.mozilla.firefox"));
-  EXPECT_FALSE(AppLauncher::takesNewWindowFlag("com.apple.Safari"));
-  EXPECT_FALSE(AppLauncher::takesNewWindowFlag("com.google.chrome"));
+  EXPECT_EQ(Launching::chromium().size(), 8u);
+  EXPECT_TRUE(Launching::bundleTakesNewWindowFlag("com.naver.Whale"));
+  EXPECT_TRUE(Launching::bundleTakesNewWindowFlag("org.mozilla.firefox"));
+  EXPECT_FALSE(Launching::bundleTakesNewWindowFlag("com.apple.Safari"));
+  EXPECT_FALSE(Launching::bundleTakesNewWindowFlag("com.google.chrome"));
 }
 
 // --- opening on the current space ---
@@ -232,28 +232,39 @@ class QuitFrontTest : public AppLauncherTest {
   std::shared_ptr<SimRunningApplication> finder, front, behind, palette;
 };
 
-TEST_F(QuitFrontTest, ActivatesTheApplicationBehindOnceTheFrontOneHasGone) {
-  front->terminateAt(sim.time.now() + 0.3);
-  launcher.quitFront();
-  sim.time.runUntilIdle();
-  EXPECT_EQ(sim.record.lines(), (Lines{"key cmd+q", "activate Notes"}));
-}
+// When the front application and the one behind it quit, and what follows the quit.
+struct QuitTimes {
+  const char* name;
+  double frontQuits;                  // seconds after the quit key
+  std::optional<double> behindQuits;  // none: it stays
+  Lines record;
+};
 
-TEST_F(QuitFrontTest, TheFileManagerTakesOverWhenTheOneBehindQuitMeanwhile) {
-  front->terminateAt(sim.time.now() + 0.3);
-  behind->terminateAt(sim.time.now() + 0.1);
-  launcher.quitFront();
-  sim.time.runUntilIdle();
-  EXPECT_EQ(sim.record.lines(), (Lines{"key cmd+q", "activate Finder"}));
-}
+class QuitFrontFollowUp : public QuitFrontTest, public testing::WithParamInterface<QuitTimes> {};
 
-TEST_F(QuitFrontTest, NothingMoreWhenTheApplicationStaysAfterTwoSeconds) {
-  front->terminateAt(sim.time.now() + 2.5);
+TEST_P(QuitFrontFollowUp, WaitsAtMostTwoSecondsForTheFrontApplicationToGo) {
+  const QuitTimes& c = GetParam();
+  front->terminateAt(sim.time.now() + c.frontQuits);
+  if (c.behindQuits) behind->terminateAt(sim.time.now() + *c.behindQuits);
   launcher.quitFront();
   sim.time.advance(10);
-  EXPECT_EQ(sim.record.lines(), (Lines{"key cmd+q"}));
+  EXPECT_EQ(sim.record.lines(), c.record);
   EXPECT_EQ(sim.time.pendingCount(), 0u);
 }
+
+const QuitTimes kQuitTimes[] = {
+    {"TheApplicationBehindOnceTheFrontOneHasGone",
+     0.3,
+     std::nullopt,
+     {"key cmd+q", "activate Notes"}},
+    {"TheFileManagerWhenTheOneBehindQuitMeanwhile", 0.3, 0.1, {"key cmd+q", "activate Finder"}},
+    {"NothingMoreWhenTheFrontOneStaysPastTwoSeconds", 2.5, std::nullopt, {"key cmd+q"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Times, QuitFrontFollowUp, testing::ValuesIn(kQuitTimes),
+                         [](const testing::TestParamInfo<QuitTimes>& row) {
+                           return std::string(row.param.name);
+                         });
 
 TEST_F(QuitFrontTest, OnlyCommandQWhenThereIsNoFollowUp) {
   struct Case {

@@ -5,18 +5,19 @@
 #include <vector>
 
 #include "actions/shortcut.h"
+#include "platform/keyboard.h"
 #include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_time.h"
 
 namespace vt {
 namespace {
 
-constexpr std::uint64_t kCmd = 0x100000 | 0x8;
-constexpr std::uint64_t kRightCmd = 0x100000 | 0x10;
-constexpr std::uint64_t kCtrl = 0x40000 | 0x1;
-constexpr std::uint64_t kShift = 0x20000 | 0x2;
-constexpr std::uint64_t kRightShift = 0x20000 | 0x4;
-constexpr std::uint64_t kOpt = 0x80000 | 0x20;
+constexpr std::uint64_t kCmd = EventFlags::command | EventFlags::leftCommand;
+constexpr std::uint64_t kRightCmd = EventFlags::command | EventFlags::rightCommand;
+constexpr std::uint64_t kCtrl = EventFlags::control | EventFlags::leftControl;
+constexpr std::uint64_t kShift = EventFlags::shift | EventFlags::leftShift;
+constexpr std::uint64_t kRightShift = EventFlags::shift | EventFlags::rightShift;
+constexpr std::uint64_t kOpt = EventFlags::option | EventFlags::leftOption;
 constexpr std::uint16_t kA = 0, kB = 11, kX = 7, kFour = 21;
 
 TEST(ShortcutNotation, Reading) {
@@ -72,7 +73,7 @@ TEST(ShortcutNotation, PrintingNormalises) {
   for (const auto& [text, printed] : cases) EXPECT_EQ(Shortcut::stringOf(text), printed) << text;
 
   EXPECT_EQ(Shortcut::string(82, kCmd), std::nullopt) << "a keypad key has no name";
-  EXPECT_EQ(Shortcut::string(kA, 0x100000), "cmd+a") << "mask without a device bit";
+  EXPECT_EQ(Shortcut::string(kA, EventFlags::command), "cmd+a") << "mask without a device bit";
   EXPECT_EQ(Shortcut::string(kA, 0x10), "a") << "a device bit without its mask";
 }
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gesture/recording.h"
 #include "platform/posix/json_user_defaults.h"
 #include "platform/sim/sim_platform.h"
+#include "touch/recording.h"
 
 namespace vt {
 namespace {
@@ -24,7 +24,7 @@ TEST(SessionRecorder, WhatItWritesReadsBackAsTheSameSessionWithTimesFromItsStart
   ASSERT_TRUE(events.ok()) << events.error().message;
   ASSERT_EQ(events.value().size(), 3u);
   EXPECT_EQ(events.value()[0], RecordedEvent(PadFrame{0.25, touches, {102, 68}}));
-  EXPECT_EQ(events.value()[1], RecordedEvent(KeyPress{0.75, 53}));
+  EXPECT_EQ(events.value()[1], RecordedEvent(KeyDown{0.75, 53}));
   EXPECT_EQ(events.value()[2], RecordedEvent(PadFrame{0.75, {}, {102, 68}}));
 }
 

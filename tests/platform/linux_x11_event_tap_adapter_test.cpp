@@ -3,6 +3,7 @@
 #include <X11/keysym.h>
 
 #include "gesture/event_blocker.h"
+#include "platform/keyboard.h"
 #include "platform/linux/x11_event_tap_adapter.h"
 #include "platform/linux/x11_keyboard.h"
 #include "platform/posix/system_clock.h"
@@ -14,7 +15,7 @@ namespace {
 using Type = TapEventType;
 
 constexpr std::uint16_t kEscape = 53, kA = 0, kB = 11;
-constexpr std::uint64_t kLeftShift = 0x20000 | 0x2;
+constexpr std::uint64_t kLeftShift = EventFlags::shift | EventFlags::leftShift;
 
 TEST(LinuxEventTapAdapterTest, PressesBecomeTheEventsTheBlockerReads) {
   struct KeyCase {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/keyboard.h"
 #include "platform/linux/x11_event_tap.h"
 #include "platform/linux/x11_keyboard.h"
 #include "platform/linux/x11_windows.h"
@@ -16,8 +17,6 @@ namespace vt {
 namespace {
 
 constexpr std::uint16_t kEscape = 53, kA = 0, kF5 = 96;
-constexpr std::uint64_t kShift = 0x20000, kRightShift = 0x4, kCommand = 0x100000,
-                        kLeftCommand = 0x8;
 
 // What the tap reported, from its thread, with waits for what a test expects to come.
 class Reports {
@@ -115,10 +114,10 @@ TEST_F(X11EventTapTest, RunsOnOneThreadWithTheShortenedName) {
 }
 
 TEST_F(X11EventTapTest, SeesKeysAndButtonsThatStillReachTheApplication) {
-  ASSERT_TRUE(keyboard->post(kF5, kShift | kRightShift));
+  ASSERT_TRUE(keyboard->post(kF5, EventFlags::shift | EventFlags::rightShift));
   std::optional<X11TapKeyPress> key = reports.key(kF5);
   ASSERT_TRUE(key);
-  EXPECT_EQ(key->flags, kShift | kRightShift);
+  EXPECT_EQ(key->flags, EventFlags::shift | EventFlags::rightShift);
   EXPECT_FALSE(key->swallowed);
   EXPECT_GT(key->time, 0u);
   EXPECT_TRUE(clientGetsKey(XK_F5));
@@ -208,10 +207,10 @@ TEST_F(X11EventTapTest, WindowModeTakesTheRightButtonAndEscapeOnly) {
 
 TEST_F(X11EventTapTest, RecordingTakesTheWholeKeyboard) {
   ASSERT_TRUE(tap->grabKeyboard(true));
-  ASSERT_TRUE(keyboard->post(kA, kCommand | kLeftCommand));
+  ASSERT_TRUE(keyboard->post(kA, EventFlags::command | EventFlags::leftCommand));
   std::optional<X11TapKeyPress> key = reports.key(kA);
   ASSERT_TRUE(key);
-  EXPECT_EQ(key->flags, kCommand | kLeftCommand);
+  EXPECT_EQ(key->flags, EventFlags::command | EventFlags::leftCommand);
   EXPECT_TRUE(key->swallowed);
   EXPECT_TRUE(client->eventsOfType(KeyPress).empty());
 

@@ -4,6 +4,7 @@
 #include <X11/keysym.h>
 
 #include "actions/shortcut.h"
+#include "platform/keyboard.h"
 #include "platform/linux/x11_keyboard.h"
 #include "platform/linux/x11_keyboard_adapter.h"
 #include "platform/sim/sim_time.h"
@@ -70,7 +71,7 @@ TEST_F(X11KeyboardAdapterTest, PostedCombinationsArriveWithTheirModifiers) {
 }
 
 TEST_F(X11KeyboardAdapterTest, ReleasesAndModifierKeysAloneTypeNothing) {
-  constexpr std::uint64_t kCommand = 0x100000 | 0x8;
+  constexpr std::uint64_t kCommand = EventFlags::command | EventFlags::leftCommand;
   keyboard->postKey(0, false, kCommand);  // "a" up without a down
   keyboard->postKey(55, true, kCommand);  // the command key itself
   keyboard->postKey(55, false, 0);

@@ -3,6 +3,7 @@
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
+#include "platform/keyboard.h"
 #include "platform/linux/x11_keyboard.h"
 #include "platform/linux/x11_windows.h"
 
@@ -10,11 +11,6 @@ namespace vt {
 namespace {
 
 using x11test::TestWindow;
-
-constexpr std::uint64_t kShift = 0x20000, kControl = 0x40000, kOption = 0x80000,
-                        kCommand = 0x100000;
-constexpr std::uint64_t kLeftShift = 0x2, kRightShift = 0x4, kLeftControl = 0x1, kLeftOption = 0x20,
-                        kLeftCommand = 0x8, kRightCommand = 0x10;
 
 class X11KeyboardTest : public x11test::FocusedWindowTest {
  protected:
@@ -37,13 +33,14 @@ TEST_F(X11KeyboardTest, PostedCombinationsArriveWithExactlyTheirModifiersAndRead
     unsigned state;  // as the display's keymap (Xvfb's US one) reports the modifiers
   };
   const Case cases[] = {
-      {"cmd+a", 0, kCommand | kLeftCommand, XK_a, Mod4Mask},
+      {"cmd+a", 0, EventFlags::command | EventFlags::leftCommand, XK_a, Mod4Mask},
       {"ctrl+shift+cmd+4", 21,
-       kControl | kLeftControl | kShift | kLeftShift | kCommand | kLeftCommand, XK_4,
-       ControlMask | ShiftMask | Mod4Mask},
-      {"rshift+f5", 96, kShift | kRightShift, XK_F5, ShiftMask},
-      {"opt+left", 123, kOption | kLeftOption, XK_Left, Mod1Mask},
-      {"rcmd+space", 49, kCommand | kRightCommand, XK_space, Mod4Mask},
+       EventFlags::control | EventFlags::leftControl | EventFlags::shift | EventFlags::leftShift |
+           EventFlags::command | EventFlags::leftCommand,
+       XK_4, ControlMask | ShiftMask | Mod4Mask},
+      {"rshift+f5", 96, EventFlags::shift | EventFlags::rightShift, XK_F5, ShiftMask},
+      {"opt+left", 123, EventFlags::option | EventFlags::leftOption, XK_Left, Mod1Mask},
+      {"rcmd+space", 49, EventFlags::command | EventFlags::rightCommand, XK_space, Mod4Mask},
       {"return", 36, 0, XK_Return, 0},
   };
   for (const Case& c : cases) {
@@ -74,7 +71,7 @@ TEST_F(X11KeyboardTest, KeysForOneProcessReachItsWindowWithoutTakingTheFocus) {
   ASSERT_TRUE(x11test::focus(*connection, client->window()));
   client->clearEvents();
 
-  ASSERT_TRUE(keyboard->postToPid(0, kCommand | kLeftCommand, otherPid));
+  ASSERT_TRUE(keyboard->postToPid(0, EventFlags::command | EventFlags::leftCommand, otherPid));
 
   std::vector<x11test::ReceivedEvent> received = other->events();
   ASSERT_EQ(received.size(), 2u);

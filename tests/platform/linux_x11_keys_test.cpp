@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "platform/keyboard.h"
 #include "platform/linux/x11_key_map.h"
 #include "platform/linux/x11_keys.h"
 
@@ -16,12 +17,6 @@ namespace vt {
 namespace {
 
 using x11keys::MediaKey;
-
-constexpr std::uint64_t kShift = 0x20000, kControl = 0x40000, kOption = 0x80000,
-                        kCommand = 0x100000;
-constexpr std::uint64_t kLeftShift = 0x2, kRightShift = 0x4, kLeftControl = 0x1,
-                        kRightControl = 0x2000, kLeftOption = 0x20, kLeftCommand = 0x8,
-                        kRightCommand = 0x10;
 
 TEST(LinuxKeyTableTest, EveryKeyOfTheNotationHasAKeysym) {
   // The codes of the 71 key names bindings may use.
@@ -145,15 +140,15 @@ TEST_F(LinuxKeyMapTest, PlansPressModifiersInOrderAroundTheKey) {
   // clang-format off
   const Case cases[] = {
       {"a", 0, 0, {}, {{kA, true}, {kA, false}}},
-      {"rshift+f5", 96, kShift | kRightShift, {},
+      {"rshift+f5", 96, EventFlags::shift | EventFlags::rightShift, {},
        {{kShiftR, true}, {kF5, true}, {kF5, false}, {kShiftR, false}}},
-      {"ctrl+opt+shift+cmd+4", 21, kControl | kOption | kShift | kCommand | kLeftCommand, {},
+      {"ctrl+opt+shift+cmd+4", 21, EventFlags::control | EventFlags::option | EventFlags::shift | EventFlags::command | EventFlags::leftCommand, {},
        {{kControlL, true}, {kAltL, true}, {kShiftL, true}, {kSuperL, true}, {kFour, true},
         {kFour, false}, {kSuperL, false}, {kShiftL, false}, {kAltL, false}, {kControlL, false}}},
       // A modifier already down is not pressed again; one down but not wanted is let go.
-      {"ctrl+a with right control held", 0, kControl, held({kControlR}),
+      {"ctrl+a with right control held", 0, EventFlags::control, held({kControlR}),
        {{kA, true}, {kA, false}}},
-      {"cmd+a with shift held", 0, kCommand, held({kShiftL}),
+      {"cmd+a with shift held", 0, EventFlags::command, held({kShiftL}),
        {{kShiftL, false}, {kSuperL, true}, {kA, true}, {kA, false}, {kSuperL, false}}},
   };
   // clang-format on
@@ -167,7 +162,8 @@ TEST_F(LinuxKeyMapTest, KeysTheKeyboardLacks) {
   std::vector<std::vector<KeySym>> rows(256 - 8);
   rows[kA - 8] = {XK_a};
   X11KeyMap bare(8, rows, {});
-  EXPECT_EQ(bare.plan(0, kCommand, {}), (std::vector<X11KeyStep>{{kA, true}, {kA, false}}));
+  EXPECT_EQ(bare.plan(0, EventFlags::command, {}),
+            (std::vector<X11KeyStep>{{kA, true}, {kA, false}}));
   EXPECT_EQ(bare.maskFor(x11keys::Modifier::command), 0u);
 }
 
@@ -181,24 +177,29 @@ TEST_F(LinuxKeyMapTest, ReadsKeysBackIntoTheVocabulary) {
 }
 
 TEST_F(LinuxKeyMapTest, FlagsTellLeftFromRightByTheKeysHeld) {
-  EXPECT_EQ(map.flagsFor(held({kSuperR})), kCommand | kRightCommand);
-  EXPECT_EQ(map.flagsFor(held({kSuperL, kSuperR})), kCommand | kLeftCommand);
-  EXPECT_EQ(map.flagsFor(held({kShiftL, kControlR, kA})),
-            kShift | kLeftShift | kControl | kRightControl);
-  EXPECT_EQ(map.flagsFor(held({kAltR, kAltL})), kOption | kLeftOption);
+  EXPECT_EQ(map.flagsFor(held({kSuperR})), EventFlags::command | EventFlags::rightCommand);
+  EXPECT_EQ(map.flagsFor(held({kSuperL, kSuperR})), EventFlags::command | EventFlags::leftCommand);
+  EXPECT_EQ(
+      map.flagsFor(held({kShiftL, kControlR, kA})),
+      EventFlags::shift | EventFlags::leftShift | EventFlags::control | EventFlags::rightControl);
+  EXPECT_EQ(map.flagsFor(held({kAltR, kAltL})), EventFlags::option | EventFlags::leftOption);
 
   // With an event's state, the state says which modifiers are on.
-  EXPECT_EQ(map.flagsFor(ShiftMask | Mod3Mask, {}), kShift | kLeftShift | kCommand | kLeftCommand);
-  EXPECT_EQ(map.flagsFor(Mod3Mask, held({kSuperR})), kCommand | kRightCommand);
+  EXPECT_EQ(map.flagsFor(ShiftMask | Mod3Mask, {}), EventFlags::shift | EventFlags::leftShift |
+                                                        EventFlags::command |
+                                                        EventFlags::leftCommand);
+  EXPECT_EQ(map.flagsFor(Mod3Mask, held({kSuperR})),
+            EventFlags::command | EventFlags::rightCommand);
   EXPECT_EQ(map.flagsFor(Mod4Mask | Mod2Mask | LockMask, {}), 0u);  // not ours: Hyper, locks
 }
 
 TEST_F(LinuxKeyMapTest, StateBitsComeFromTheModifierMap) {
   EXPECT_EQ(map.maskFor(x11keys::Modifier::command), static_cast<unsigned>(Mod3Mask));
   EXPECT_EQ(map.maskFor(x11keys::Modifier::option), static_cast<unsigned>(Mod1Mask));
-  EXPECT_EQ(map.stateFor(kCommand | kRightCommand | kShift | kLeftShift),
+  EXPECT_EQ(map.stateFor(EventFlags::command | EventFlags::rightCommand | EventFlags::shift |
+                         EventFlags::leftShift),
             static_cast<unsigned>(ShiftMask | Mod3Mask));
-  EXPECT_EQ(map.stateFor(kRightCommand), 0u);  // a device bit alone is no modifier
+  EXPECT_EQ(map.stateFor(EventFlags::rightCommand), 0u);  // a device bit alone is no modifier
 }
 
 }  // namespace

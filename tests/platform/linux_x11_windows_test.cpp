@@ -314,7 +314,7 @@ TEST_F(X11WindowsTest, ShowsTheDesktopAndBringsTheWindowsBack) {
 TEST_F(X11WindowsTest, TheShowDesktopCommandTogglesTheDesktopAndOthersFallBackToKeys) {
   X11DesktopCommands commands(*windows);
   EXPECT_FALSE(commands.lookup("_CGSDefaultConnection"));
-  auto dock = commands.lookup(ActionRunner::kDockNotificationCall);
+  auto dock = commands.lookup(FunctionLookup::kDockNotificationCall);
   ASSERT_TRUE(dock);
   EXPECT_FALSE(dock({"com.apple.expose.awake"}));  // no such command here: the key is posted
   ASSERT_TRUE(windows->setShowingDesktop(false));

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "modal.h"
+#include "platform/keyboard.h"
 #include "platform/qt/qt_choosers.h"
 #include "platform/qt/qt_key_monitors.h"
 
@@ -29,9 +30,11 @@ TEST(QtKeyMonitors, QtKeysBecomeTheProgramsKeyCodesAndFlags) {
       {Qt::Key_Escape, {}, KeyPress{53, 0}},
       {Qt::Key_Backspace, {}, KeyPress{51, 0}},
       {Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier,
-       KeyPress{40, 0x40000 | 0x1 | 0x20000 | 0x2}},
+       KeyPress{40, EventFlags::control | EventFlags::leftControl | EventFlags::shift |
+                        EventFlags::leftShift}},
       {Qt::Key_1, Qt::MetaModifier | Qt::AltModifier,
-       KeyPress{18, 0x100000 | 0x8 | 0x80000 | 0x20}},
+       KeyPress{18, EventFlags::command | EventFlags::leftCommand | EventFlags::option |
+                        EventFlags::leftOption}},
       {Qt::Key_Shift, Qt::ShiftModifier, std::nullopt},
       {Qt::Key_Control, Qt::ControlModifier, std::nullopt},
       {Qt::Key_unknown, {}, std::nullopt},

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "platform/qt/korean_ui.h"
+#include "ui/korean_ui.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "platform/qt/korean_ui.h"
+#include "ui/korean_ui.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/qt/qt_key_monitors.h"
-#include "platform/qt/settings_window.h"
 #include "settings/settings_view.h"
 #include "support/engine_fixture.h"
 #include "support/settings_services.h"
+#include "ui/settings_window.h"
 
 namespace vt {
 

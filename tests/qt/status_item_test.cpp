@@ -1,4 +1,4 @@
-#include "platform/qt/status_item.h"
+#include "ui/status_item.h"
 
 #include <gtest/gtest.h>
 

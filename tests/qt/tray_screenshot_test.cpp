@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "desktop_support.h"
-#include "platform/qt/app_icon.h"
-#include "platform/qt/status_item.h"
+#include "ui/app_icon.h"
+#include "ui/status_item.h"
 
 namespace vt {
 namespace {

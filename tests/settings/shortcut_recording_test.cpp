@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::uint16_t kT = 17, kDelete = 51, kEscape = 53, kShiftKey = 56;
 constexpr std::uint64_t kShift = EventFlags::shift, kCmd = EventFlags::command;
-constexpr std::uint64_t kCapsLock = 0x10000;  // not a modifier of combinations
+constexpr std::uint64_t kCapsLock = EventFlags::capsLock;  // not a modifier of combinations
 
 class ShortcutRecording : public SettingsFixture {};
 
@@ -22,7 +22,7 @@ TEST_F(ShortcutRecording, LocalMonitorTakesOneKeyPress) {
   EXPECT_EQ(sim.keyMonitors.installed(), 1u);
   EXPECT_EQ(recording.label(action(0)), (ToneText{"키를 누르세요… (esc 취소)", Tone::accent}));
 
-  EXPECT_TRUE(sim.keyMonitors.press(kT, kCmd));  // swallowed
+  EXPECT_TRUE(sim.keyMonitors.press(kT, EventFlags::command));  // swallowed
   EXPECT_EQ(action(0).value, "cmd+t");
   EXPECT_EQ(recording.row(), std::nullopt);
   EXPECT_EQ(sim.keyMonitors.installed(), 0u);
@@ -37,7 +37,7 @@ TEST_F(ShortcutRecording, EventTapTakesTheKeyPressWhenItRuns) {
   EXPECT_TRUE(blocker.isRecording());
   EXPECT_EQ(sim.keyMonitors.installed(), 0u);  // one capture path only
 
-  TapEvent key{.type = TapEventType::keyDown, .keyCode = kT, .flags = kCmd};
+  TapEvent key{.type = TapEventType::keyDown, .keyCode = kT, .flags = EventFlags::command};
   EXPECT_EQ(sim.eventTap.inject(key), TapDecision::swallow);
   EXPECT_EQ(action(0).value, "");  // handed over on the main queue
   sim.time.runUntilIdle();
@@ -63,12 +63,12 @@ TEST_F(ShortcutRecording, WhatEachKeyPressDoes) {
   };
   const Case cases[] = {
       {"escape cancels", kEscape, 0, "cmd+t"},
-      {"escape with caps lock cancels", kEscape, kCapsLock, "cmd+t"},
-      {"shift+escape is a combination", kEscape, kShift, "shift+esc"},
+      {"escape with caps lock cancels", kEscape, EventFlags::capsLock, "cmd+t"},
+      {"shift+escape is a combination", kEscape, EventFlags::shift, "shift+esc"},
       {"delete clears", kDelete, 0, ""},
-      {"delete with caps lock clears", kDelete, kCapsLock, ""},
-      {"cmd+delete is a combination", kDelete, kCmd, "cmd+delete"},
-      {"a key without a name changes nothing", kShiftKey, kShift, "cmd+t"},
+      {"delete with caps lock clears", kDelete, EventFlags::capsLock, ""},
+      {"cmd+delete is a combination", kDelete, EventFlags::command, "cmd+delete"},
+      {"a key without a name changes nothing", kShiftKey, EventFlags::shift, "cmd+t"},
   };
   for (const auto& c : cases) {
     auto rows = bind({"A"}, ActionKind::shortcut);

@@ -10,9 +10,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "gesture/evemu_reader.h"
-#include "gesture/recording.h"
 #include "replay_session.h"
+#include "touch/evemu_reader.h"
+#include "touch/recording.h"
 
 namespace {
 

@@ -1,10 +1,13 @@
 #include "replay_session.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 
+#include "actions/app_launcher.h"
 #include "actions/config.h"
+#include "actions/key_profile.h"
 #include "gesture/debug_log.h"
 #include "gesture/event_blocker.h"
 #include "gesture/gesture_engine.h"
@@ -43,7 +46,14 @@ ReplaySession::ReplaySession(std::ostream& out, const std::optional<std::string>
   sim_.files().createFolder(logFolder_);
   sim_.defaults.setString(DebugLog::kFolderDefault, logFolder_);
   buildDesktop();
-  Platform::install(sim_.platform());
+  // The simulated desktop is the macOS one: its open command, its folders and its keys.
+  const char* home = std::getenv("HOME");
+  launching_ = std::make_unique<OpenCommandLaunching>(
+      sim_.files(), sim_.processes, AppLauncher::Locations::standard(home ? home : ""));
+  Platform desktop = sim_.platform();
+  desktop.launching = launching_.get();
+  desktop.keys = &KeyProfile::macOS();
+  Platform::install(desktop);
 
   DebugLog::shared().setListener(
       [this](const std::string& message) { out_ << "log " << message << '\n'; });
@@ -96,7 +106,7 @@ void ReplaySession::moveTimeTo(double recordingTime) {
 void ReplaySession::deliver(const RecordedEvent& event) {
   std::visit(Overloaded{
                  [&](const PadFrame& frame) { touchSource_.deliver(frame.touches, frame.pad); },
-                 [&](const KeyPress& press) {
+                 [&](const KeyDown& press) {
                    TapEvent key;
                    key.type = TapEventType::keyDown;
                    key.keyCode = press.key;

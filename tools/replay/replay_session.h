@@ -1,16 +1,18 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "actions/app_launcher.h"
 #include "app/app_delegate.h"
 #include "app/settings_window_host.h"
-#include "gesture/recording.h"
 #include "platform/sim/sim_desktop_notifications.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_touch_source.h"
+#include "touch/recording.h"
 
 namespace vt {
 
@@ -66,6 +68,7 @@ class ReplaySession {
 
   std::ostream& out_;
   SimPlatform sim_;
+  std::unique_ptr<OpenCommandLaunching> launching_;
   SimTouchSource touchSource_{sim_.time};
   SimDesktopNotifications notifications_;
   NoSettingsWindow settingsWindow_;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "gesture/evdev_decoder.h"
+#include "touch/evdev_decoder.h"
 
 struct libevdev;
 

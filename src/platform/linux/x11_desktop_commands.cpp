@@ -1,12 +1,11 @@
 #include "platform/linux/x11_desktop_commands.h"
 
-#include "actions/action_runner.h"
 #include "platform/linux/x11_windows.h"
 
 namespace vt {
 
 FunctionLookup::Function X11DesktopCommands::lookup(const std::string& name) {
-  if (name != ActionRunner::kDockNotificationCall) return {};
+  if (name != kDockNotificationCall) return {};
   return [this](const std::vector<std::string>& arguments) {
     if (arguments.empty() || arguments.front() != kShowDesktop) return false;
     if (!windows_.supports("_NET_SHOWING_DESKTOP")) return false;

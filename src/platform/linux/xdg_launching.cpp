@@ -1,6 +1,5 @@
 #include "platform/linux/xdg_launching.h"
 
-#include "actions/app_launcher.h"
 #include "platform/linux/xdg_applications.h"
 #include "platform/processes.h"
 
@@ -57,7 +56,8 @@ bool XdgLaunching::takesNewWindowFlag(const std::string& identifier) const {
   if (newWindowBrowsers().count(identifier) > 0) return true;
   constexpr std::string_view kSuffix = ".desktop";
   if (!identifier.ends_with(kSuffix)) return false;
-  return AppLauncher::takesNewWindowFlag(identifier.substr(0, identifier.size() - kSuffix.size()));
+  return Launching::bundleTakesNewWindowFlag(
+      identifier.substr(0, identifier.size() - kSuffix.size()));
 }
 
 std::optional<std::string> XdgLaunching::fileManager() const {

@@ -11,13 +11,6 @@ class QKeyEvent;
 
 namespace vt {
 
-// A key press in the program's vocabulary: virtual key code and event flags.
-struct KeyPress {
-  std::uint16_t keyCode = 0;
-  std::uint64_t flags = 0;
-  friend bool operator==(const KeyPress&, const KeyPress&) = default;
-};
-
 // Key-down events of the program's own windows, seen by an application-wide event filter before
 // any widget or shortcut. On X11 the key is read from the keyboard mapping of the server (the
 // unshifted key of the key pressed, left and right modifiers told apart); elsewhere from Qt's

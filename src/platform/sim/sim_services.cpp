@@ -48,7 +48,7 @@ FunctionLookup::Function SimFunctionLookup::lookup(const std::string& name) {
   if (found == provided_.end()) return {};
   bool result = found->second;
   // The Dock's notification call reads better in the record under a word of its own.
-  std::string line = name == "CoreDockSendNotification" ? "dock" : "call " + name;
+  std::string line = name == kDockNotificationCall ? "dock" : "call " + name;
   return [this, line, result](const std::vector<std::string>& arguments) {
     record_.add(joinedCommandLine(line, arguments));
     return result;

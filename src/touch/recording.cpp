@@ -1,0 +1,194 @@
+#include "touch/recording.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "touch/text_lines.h"
+
+namespace vt {
+
+namespace {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+constexpr std::array<std::pair<MouseButton, const char*>, 3> kButtonNames{{
+    {MouseButton::left, "left"},
+    {MouseButton::right, "right"},
+    {MouseButton::middle, "middle"},
+}};
+
+// Whole numbers are written without a fraction ("130", not "130.0"), as in hand-written files.
+OrderedJson number(double value) {
+  if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e15) {
+    return static_cast<std::int64_t>(value);
+  }
+  return value;
+}
+
+std::optional<double> finiteNumber(const Json& value) {
+  if (!value.is_number()) return std::nullopt;
+  const double number = value.get<double>();
+  if (!std::isfinite(number)) return std::nullopt;
+  return number;
+}
+
+std::optional<std::int32_t> int32Number(const Json& value) {
+  if (value.is_number_integer()) {
+    const auto number = value.get<std::int64_t>();
+    if (number < std::numeric_limits<std::int32_t>::min() ||
+        number > std::numeric_limits<std::int32_t>::max()) {
+      return std::nullopt;
+    }
+    return static_cast<std::int32_t>(number);
+  }
+  return std::nullopt;
+}
+
+std::optional<Point> pair(const Json& value) {
+  if (!value.is_array() || value.size() != 2) return std::nullopt;
+  auto a = finiteNumber(value[0]);
+  auto b = finiteNumber(value[1]);
+  if (!a || !b) return std::nullopt;
+  return Point{*a, *b};
+}
+
+struct LineReader {
+  std::size_t line;
+  ParseError fail(std::string message) const { return {line, std::move(message)}; }
+
+  ParseResult<RecordedEvent> frame(const Json& object, double time) const {
+    PadFrame frame;
+    frame.time = time;
+    if (object.contains("pad")) {
+      auto pad = pair(object["pad"]);
+      if (!pad || pad->x <= 0 || pad->y <= 0) {
+        return fail("\"pad\" must be [width, height] in millimetres, both above 0");
+      }
+      frame.pad = {pad->x, pad->y};
+    }
+    const Json& touches = object["touches"];
+    if (!touches.is_array()) return fail("\"touches\" must be a list");
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+      const Json& touch = touches[i];
+      const std::string which = "touch " + std::to_string(i + 1);
+      if (!touch.is_array() || touch.size() != 5) {
+        return fail(which + " must be [id, state, x, y, major]");
+      }
+      auto id = int32Number(touch[0]);
+      auto state = int32Number(touch[1]);
+      if (!id || !state) return fail(which + ": id and state must be whole numbers");
+      auto x = finiteNumber(touch[2]);
+      auto y = finiteNumber(touch[3]);
+      auto major = finiteNumber(touch[4]);
+      if (!x || !y || !major) return fail(which + ": x, y and major must be numbers");
+      frame.touches.push_back({*id, *state, *x, *y, *major});
+    }
+    return RecordedEvent{std::move(frame)};
+  }
+
+  ParseResult<RecordedEvent> read(std::string_view text) const {
+    const Json object = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (object.is_discarded()) return fail("not valid JSON");
+    if (!object.is_object()) return fail("expected a JSON object");
+    if (!object.contains("t")) return fail("missing \"t\" (time in seconds)");
+    auto time = finiteNumber(object["t"]);
+    if (!time) return fail("\"t\" must be a number of seconds");
+
+    int kinds = 0;
+    for (const char* kind : {"touches", "key", "pointer", "click"}) kinds += object.contains(kind);
+    if (kinds == 0) return fail("expected one of \"touches\", \"key\", \"pointer\" or \"click\"");
+    if (kinds > 1) return fail("more than one of \"touches\", \"key\", \"pointer\", \"click\"");
+
+    if (object.contains("touches")) return frame(object, *time);
+    if (object.contains("key")) {
+      auto key = int32Number(object["key"]);
+      if (!key) return fail("\"key\" must be a whole number (key code)");
+      return RecordedEvent{KeyDown{*time, *key}};
+    }
+    if (object.contains("pointer")) {
+      auto position = pair(object["pointer"]);
+      if (!position) return fail("\"pointer\" must be [x, y]");
+      return RecordedEvent{PointerMove{*time, *position}};
+    }
+    const Json& click = object["click"];
+    auto button = click.is_string() ? mouseButtonNamed(click.get<std::string>()) : std::nullopt;
+    if (!button) return fail("\"click\" must be \"left\", \"right\" or \"middle\"");
+    return RecordedEvent{Click{*time, *button}};
+  }
+};
+
+}  // namespace
+
+const char* mouseButtonName(MouseButton button) {
+  for (const auto& [value, name] : kButtonNames) {
+    if (value == button) return name;
+  }
+  return "left";
+}
+
+std::optional<MouseButton> mouseButtonNamed(std::string_view name) {
+  for (const auto& [value, text] : kButtonNames) {
+    if (name == text) return value;
+  }
+  return std::nullopt;
+}
+
+double eventTime(const RecordedEvent& event) {
+  return std::visit([](const auto& e) { return e.time; }, event);
+}
+
+ParseResult<RecordedEvent> readRecordingLine(std::string_view line, std::size_t lineNumber) {
+  try {
+    return LineReader{lineNumber}.read(line);
+  } catch (const std::exception& error) {
+    return ParseError{lineNumber, std::string("unreadable: ") + error.what()};
+  }
+}
+
+ParseResult<std::vector<RecordedEvent>> readRecording(std::string_view text) {
+  std::vector<RecordedEvent> events;
+  const std::vector<std::string_view> lines = splitLines(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (isBlank(lines[i])) continue;
+    auto event = readRecordingLine(lines[i], i + 1);
+    if (!event) return event.error();
+    events.push_back(std::move(event).value());
+  }
+  return events;
+}
+
+std::string writeRecordingLine(const RecordedEvent& event) {
+  OrderedJson line;
+  line["t"] = number(eventTime(event));
+  if (const auto* frame = std::get_if<PadFrame>(&event)) {
+    line["pad"] = {number(frame->pad.width), number(frame->pad.height)};
+    OrderedJson touches = OrderedJson::array();
+    for (const TouchPoint& t : frame->touches) {
+      touches.push_back({t.id, t.state, number(t.x), number(t.y), number(t.major)});
+    }
+    line["touches"] = std::move(touches);
+  } else if (const auto* key = std::get_if<KeyDown>(&event)) {
+    line["key"] = key->key;
+  } else if (const auto* pointer = std::get_if<PointerMove>(&event)) {
+    line["pointer"] = {number(pointer->position.x), number(pointer->position.y)};
+  } else if (const auto* click = std::get_if<Click>(&event)) {
+    line["click"] = mouseButtonName(click->button);
+  }
+  return line.dump();
+}
+
+std::string writeRecording(const std::vector<RecordedEvent>& events) {
+  std::string text;
+  for (const RecordedEvent& event : events) {
+    text += writeRecordingLine(event);
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace vt

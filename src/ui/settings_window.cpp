@@ -1,0 +1,241 @@
+#include "ui/settings_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "actions/config.h"
+#include "settings/settings_texts.h"
+#include "settings/settings_view.h"
+
+namespace vt {
+
+using look::qs;
+
+namespace {
+
+QPushButton* smallButton(std::string_view text, QWidget* parent) {
+  auto* button = new QPushButton(qs(text), parent);
+  button->setFont(look::font(12));
+  return button;
+}
+
+int sliderPosition(const SliderRange& range, double value, int steps) {
+  return static_cast<int>(std::lround(range.fractionOf(value) * steps));
+}
+
+}  // namespace
+
+QtSettingsWindow::QtSettingsWindow(SettingsView& view, std::function<void()> willClose)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint),
+      view_(view),
+      willClose_(std::move(willClose)) {
+  setWindowTitle(qs(texts::kWindowTitle));
+  setFixedSize(kWidth, kHeight);
+  setFont(look::font(13));
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(20, 20, 20, 20);
+  column->setSpacing(14);
+
+  // Header row.
+  auto* header = new QHBoxLayout;
+  header->setSpacing(8);
+  drawSwitch_ = new look::Switch(qs(texts::kDrawToggle), 12, this);
+  connect(drawSwitch_, &QAbstractButton::clicked, this,
+          [this](bool on) { view_.setDrawEnabled(on); });
+  calibrate_ = smallButton(texts::kCalibrateButton, this);
+  connect(calibrate_, &QPushButton::clicked, this, [this] { view_.calibration().start(); });
+  moveSwitch_ = new look::Switch(qs(texts::kMoveToggle), 12, this);
+  connect(moveSwitch_, &QAbstractButton::clicked, this,
+          [this](bool on) { view_.setMoveEnabled(on); });
+  learn_ = smallButton(texts::kLearnButton, this);
+  connect(learn_, &QPushButton::clicked, this, [this] { view_.learning().start(); });
+  header->addWidget(drawSwitch_);
+  header->addWidget(calibrate_);
+  header->addSpacing(10);
+  header->addWidget(moveSwitch_);
+  header->addWidget(learn_);
+  header->addStretch();
+
+  // The procedures' panels, shown while they run.
+  calibrationPanel_ = new ProcedurePanelWidget([this] { view_.calibration().cancel(); }, this);
+  learningPanel_ = new ProcedurePanelWidget([this] { view_.learning().cancel(); }, this);
+  trainingPanel_ = new TrainingPanelWidget([this] { view_.training().clear(); },
+                                           [this] { view_.training().stop(); }, this);
+
+  table_ = new ActionTableWidget(view_, this);
+
+  // The spread section.
+  auto* spread = new QVBoxLayout;
+  spread->setSpacing(6);
+  auto* spreadTitle = new QHBoxLayout;
+  spreadTitle->setSpacing(10);
+  spreadTitle->addWidget(look::label(qs(texts::kSpreadTitle), 12, QFont::Medium));
+  spreadTitle->addStretch();
+  spreadThreshold_ = look::label({}, 12);
+  spreadTitle->addWidget(spreadThreshold_);
+  spreadSlider_ = new QSlider(Qt::Horizontal, this);
+  const SliderRange spreadRange = SpreadCalibration::spreadRange;
+  spreadSlider_->setRange(
+      0, static_cast<int>(std::lround((spreadRange.max - spreadRange.min) / spreadRange.step)));
+  connect(spreadSlider_, &QSlider::valueChanged, this, [this](int position) {
+    view_.calibration().setSpreadMM(SpreadCalibration::spreadRange.valueAt(
+        static_cast<double>(position) / spreadSlider_->maximum()));
+  });
+  readout_ = look::label({}, 11);
+  spread->addLayout(spreadTitle);
+  spread->addWidget(spreadSlider_);
+  spread->addWidget(readout_);
+
+  // The window-gesture section.
+  auto* windowGesture = new QVBoxLayout;
+  windowGesture->setSpacing(6);
+  auto* windowTitle = new QHBoxLayout;
+  windowTitle->setSpacing(10);
+  windowTitle->addWidget(look::label(qs(texts::kWindowGestureTitle), 12, QFont::Medium));
+  windowTitle->addStretch();
+  windowDescription_ = look::label({}, 12);
+  windowTitle->addWidget(windowDescription_);
+  windowResult_ = look::label({}, 11, QFont::Normal, Tone::accent);
+  windowResult_->setWordWrap(true);
+  windowGesture->addLayout(windowTitle);
+  windowGesture->addWidget(windowResult_);
+
+  // Bottom row: the recognition threshold and the login switch.
+  auto* bottom = new QHBoxLayout;
+  bottom->setSpacing(24);
+  auto* threshold = new QVBoxLayout;
+  threshold->setSpacing(4);
+  QLabel* thresholdTitle = look::label(qs(texts::kThresholdTitle), 12, QFont::Medium);
+  thresholdTitle->setAlignment(Qt::AlignHCenter);
+  thresholdSlider_ = new QSlider(Qt::Horizontal, this);
+  thresholdSlider_->setRange(0, kThresholdSteps);
+  thresholdSlider_->setMinimumWidth(200);
+  connect(thresholdSlider_, &QSlider::valueChanged, this, [this](int position) {
+    view_.setThreshold(
+        SettingsView::thresholdRange.valueAt(static_cast<double>(position) / kThresholdSteps));
+  });
+  auto* ends = new QHBoxLayout;
+  ends->addWidget(look::label(qs(texts::kThresholdLoose), 10, QFont::Normal, Tone::secondary));
+  ends->addStretch();
+  ends->addWidget(look::label(qs(texts::kThresholdStrict), 10, QFont::Normal, Tone::secondary));
+  threshold->addWidget(thresholdTitle);
+  threshold->addWidget(thresholdSlider_);
+  threshold->addLayout(ends);
+  loginSwitch_ = new look::Switch(qs(texts::kLoginToggle), 12, this);
+  connect(loginSwitch_, &QAbstractButton::clicked, this, [this](bool on) { view_.setLoginOn(on); });
+  bottom->addLayout(threshold);
+  bottom->addWidget(loginSwitch_, 0, Qt::AlignBottom);
+  bottom->addStretch();
+
+  column->addLayout(header);
+  column->addWidget(calibrationPanel_);
+  column->addWidget(learningPanel_);
+  column->addWidget(trainingPanel_);
+  column->addWidget(table_, 1);
+  column->addLayout(spread);
+  column->addLayout(windowGesture);
+  column->addLayout(bottom);
+
+  observer_ = view_.addObserver([this] { scheduleRefresh(); });
+  refresh();
+}
+
+QtSettingsWindow::~QtSettingsWindow() {
+  view_.removeObserver(observer_);
+}
+
+void QtSettingsWindow::scheduleRefresh() {
+  // Many changes come in one turn (a calibration sample changes several fields); draw once.
+  if (refreshPending_) return;
+  refreshPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    refreshPending_ = false;
+    refresh();
+  });
+}
+
+void QtSettingsWindow::refresh() {
+  const Config& config = view_.cfg();
+  drawSwitch_->setChecked(config.drawEnabled());
+  moveSwitch_->setChecked(config.moveEnabled());
+  const SpreadCalibration& calibration = view_.calibration();
+  const WindowLearning& learning = view_.learning();
+  calibrate_->setEnabled(calibration.canStart());
+  learn_->setEnabled(learning.canStart());
+  loginSwitch_->setChecked(view_.loginOn());
+
+  calibrationPanel_->setVisible(calibration.showsPanel());
+  if (calibration.showsPanel()) calibrationPanel_->show(calibration.panel());
+  learningPanel_->setVisible(learning.showsPanel());
+  if (learning.showsPanel()) learningPanel_->show(learning.panel());
+  const auto training = view_.training().panel();
+  trainingPanel_->setVisible(training.has_value());
+  if (training) trainingPanel_->show(*training);
+
+  table_->refresh();
+
+  spreadThreshold_->setText(qs(calibration.threshold()));
+  {
+    const QSignalBlocker quiet(spreadSlider_);
+    spreadSlider_->setValue(sliderPosition(SpreadCalibration::spreadRange, config.spreadMM(),
+                                           spreadSlider_->maximum()));
+  }
+  look::setToneText(*readout_, calibration.readout());
+  windowDescription_->setText(qs(learning.description()));
+  windowResult_->setVisible(learning.result().has_value());
+  windowResult_->setText(qs(learning.result().value_or("")));
+  {
+    const QSignalBlocker quiet(thresholdSlider_);
+    thresholdSlider_->setValue(
+        sliderPosition(SettingsView::thresholdRange, config.threshold(), kThresholdSteps));
+  }
+}
+
+void QtSettingsWindow::present() {
+  refresh();
+  if (!placed_) {
+    // Centred on the screen the first time; afterwards where the user left it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - rect().center());
+    placed_ = true;
+  }
+  show();
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
+
+void QtSettingsWindow::closeEvent(QCloseEvent* event) {
+  // The window stays for the rest of the run; closing hides it with its state.
+  view_.disappear();
+  if (willClose_) willClose_();
+  event->accept();
+}
+
+void QtSettingsWindow::changeEvent(QEvent* event) {
+  // Leaving the window closes the letter preview, as the system dismisses a popover.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+    view_.training().dismissPreview();
+  QWidget::changeEvent(event);
+}
+
+void QtSettingsWindow::keyPressEvent(QKeyEvent* event) {
+  // "완료" is the default button: Return presses it while a letter is trained.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      view_.training().letter()) {
+    view_.training().stop();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace vt

@@ -1,0 +1,107 @@
+#include "ui/status_item.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QPalette>
+
+#include "ui/app_icon.h"
+
+namespace vt {
+
+QtStatusItem::QtStatusItem(StatusMenu& model, QObject* parent)
+    : QObject(parent),
+      model_(model),
+      menu_(std::make_unique<QMenu>()),
+      tray_(std::make_unique<QSystemTrayIcon>()) {
+  menu_->setTitle(QString::fromUtf8(StatusMenu::kAccessibilityDescription));
+  tray_->setToolTip(QString::fromUtf8(StatusMenu::kAccessibilityDescription));
+  tray_->setContextMenu(menu_.get());
+  connect(menu_.get(), &QMenu::aboutToShow, this, [this] { model_.menuWillOpen(); });
+  connect(tray_.get(), &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger) popUp(QCursor::pos());
+          });
+  menu_->installEventFilter(this);
+  model_.setObserver([this] { sync(); });
+  sync();
+}
+
+QtStatusItem::~QtStatusItem() {
+  model_.setObserver(nullptr);
+}
+
+void QtStatusItem::show() {
+  tray_->show();
+}
+
+void QtStatusItem::popUp(const QPoint& at) {
+  menu_->popup(at);
+}
+
+QKeySequence QtStatusItem::shortcutFor(const std::string& keyEquivalent) {
+  if (keyEquivalent.empty()) return {};
+  return QKeySequence(QStringLiteral("Ctrl+") + QString::fromStdString(keyEquivalent).toUpper());
+}
+
+bool QtStatusItem::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != menu_.get() || event->type() != QEvent::KeyPress) return false;
+  const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+  for (QAction* action : actions_) {
+    if (action->isSeparator() || !action->isEnabled() || action->shortcut() != pressed) continue;
+    menu_->hide();
+    action->trigger();
+    return true;
+  }
+  return false;
+}
+
+void QtStatusItem::sync() {
+  const auto& items = model_.items();
+  bool sameShape = actions_.size() == items.size();
+  for (std::size_t i = 0; sameShape && i < items.size(); ++i)
+    sameShape = actions_[i]->isSeparator() == items[i].isSeparator();
+  if (!sameShape) rebuild();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const StatusMenuItem& item = items[i];
+    QAction* action = actions_[i];
+    if (item.isSeparator()) continue;
+    action->setText(QString::fromStdString(item.title));
+    action->setShortcut(shortcutFor(item.keyEquivalent));
+    action->setCheckable(item.checked);
+    action->setChecked(item.checked);
+    action->setEnabled(item.enabled);
+  }
+  updateIcon();
+}
+
+void QtStatusItem::rebuild() {
+  menu_->clear();
+  actions_.clear();
+  const auto& items = model_.items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].isSeparator()) {
+      actions_.push_back(menu_->addSeparator());
+      continue;
+    }
+    QAction* action = menu_->addAction(QString());
+    action->setShortcutVisibleInContextMenu(true);
+    // Queued: the pick may rebuild this menu, which must not delete the action inside its own
+    // signal.
+    connect(action, &QAction::triggered, this, [this, i] {
+      QMetaObject::invokeMethod(
+          this, [this, i] { model_.trigger(i); }, Qt::QueuedConnection);
+    });
+    actions_.push_back(action);
+  }
+}
+
+void QtStatusItem::updateIcon() {
+  const bool dimmed = model_.dimmed();
+  if (iconSet_ && dimmed == dimmedShown_) return;
+  tray_->setIcon(appIcon(QApplication::palette().color(QPalette::WindowText), dimmed));
+  dimmedShown_ = dimmed;
+  iconSet_ = true;
+}
+
+}  // namespace vt
