@@ -54,8 +54,8 @@ class ObservedEngine : public GestureEngine {
   bool grabWindow() override {
     return windowUnderPointer ? *windowUnderPointer : GestureEngine::grabWindow();
   }
-  std::optional<Recognizer::Result> recognizeStroke() const override {
-    return recognition ? recognition : GestureEngine::recognizeStroke();
+  std::optional<Recognizer::Result> recognizeStroke(const Stroke& stroke) const override {
+    return recognition ? recognition : GestureEngine::recognizeStroke(stroke);
   }
 };
 
