@@ -129,18 +129,6 @@ class GestureEngine {
   // Told every change of the engine's mode and of window mode, as it happens (the replay
   // tool's `--trace`, tests). Nothing is told without one.
   void setTrace(TransitionTrace trace) { trace_ = std::move(trace); }
-  // The state tests still read; they move to the transition trace next.
-  Mode mode() const { return mode_; }
-  const std::vector<Point>& path() const { return path_; }
-  const std::map<std::int32_t, Point>& startPos() const { return startPos_; }
-  double startSpread() const { return startSpread_; }
-  bool wide() const { return wide_; }
-  Size pad() const { return pad_; }
-  bool windowActive() const { return window_.active(); }
-  bool windowResize() const { return window_.resizing(); }
-  bool overlayEarly() const { return overlayEarly_; }
-  double beginTime() const { return beginTime_; }
-  bool iconEarly() const { return iconEarly_; }
 
   // Told every inconsistency the engine finds in its own state (a frame it has no sensible
   // answer for). Without a listener they go to the standard error stream. Tests fail on them.

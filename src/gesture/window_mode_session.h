@@ -57,9 +57,6 @@ class WindowModeSession {
   WindowModeSession& operator=(const WindowModeSession&) = delete;
 
   bool active() const { return state_ != State::off; }
-  bool resizing() const {
-    return state_ == State::resize;
-  }  // The state tests still read; they move to the transition trace next.
 
   // Enters window mode with the fingers in `carry` already down: they are never taps or new
   // gesture fingers. The window was grabbed by the mover.
