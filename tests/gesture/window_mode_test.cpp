@@ -37,6 +37,7 @@ class WindowModeTest : public EngineFixture {
     entered = at(seconds + 0.01);
     logLines.clear();
     sim.record.clear();
+    transitions.clear();
   }
 
   // Moves the pointer by screen points (y up).
@@ -101,6 +102,8 @@ TEST_F(WindowModeTest, EndedBetweenFramesWithNoFingerDownTheNextTouchIsFresh) {
   lift(0.05);
   engine.endWindowMode();  // Escape, seen by the event tap
   EXPECT_EQ(mode(), Mode::idle);
+  EXPECT_EQ(transitions, (Lines{"window: move → click or Escape → off",
+                                "engine: ignore → window mode ended → idle"}));
   send(0.5, {kHeld, {2, 3, 75, 40}});
   EXPECT_EQ(mode(), Mode::undecided);
 }
@@ -109,6 +112,7 @@ TEST_F(WindowModeTest, EndedWhileAFingerIsDownTheTouchIsIgnoredUntilItLifts) {
   enter(0);
   engine.endWindowMode();
   EXPECT_EQ(mode(), Mode::ignore);
+  EXPECT_EQ(transitions, Lines{"window: move → click or Escape → off"});
   send(0.05, {kHeld, {2, 3, 75, 40}});
   EXPECT_EQ(mode(), Mode::ignore);
   lift(0.1);
@@ -171,6 +175,7 @@ TEST_F(WindowModeTest, ClickEndsWindowModeOnlyAQuarterSecondAfterEntering) {
   sim.screens.setPressedMouseButtons(3);
   sim.time.advanceTo(entered + 0.52);
   EXPECT_FALSE(windowMode());
+  EXPECT_EQ(transitions.front(), "window: move → click → off");
   EXPECT_EQ(logLines, (Lines{"클릭 → 창 모드 끝", "창 모드 끔"}));
   EXPECT_EQ(sim.time.pendingCount(), 0u);
 }
@@ -222,6 +227,8 @@ TEST_F(WindowModeTest, OnlyAQuickStillLoneTapLateEnoughEndsWindowMode) {
     EXPECT_EQ(windowMode(), !c.ends);
     if (c.ends) {
       EXPECT_EQ(logLines, (Lines{"탭 → 창 모드 끝", "창 모드 끔"}));
+      EXPECT_EQ(transitions,
+                (Lines{"window: move → tap → off", "engine: ignore → window mode ended → idle"}));
       // Nothing is left to wait for: the next touch starts afresh.
       EXPECT_EQ(mode(), Mode::idle);
       EXPECT_FALSE(blocker.blocking());
@@ -441,6 +448,7 @@ TEST_F(WindowModeTest, WindowFollowsThePointerUntilTheModeEnds) {
     const char* name;
     std::function<void(double base)> end;  // from 0.5 s after `base`
     Lines log;
+    std::string ending;  // the window mode transition it makes
   };
   const Case cases[] = {
       {"tap",
@@ -448,25 +456,29 @@ TEST_F(WindowModeTest, WindowFollowsThePointerUntilTheModeEnds) {
          send(base + 0.5, {{5, 3, 60, 30}});
          send(base + 0.6, {});
        },
-       {"탭 → 창 모드 끝", "창 모드 끔"}},
+       {"탭 → 창 모드 끝", "창 모드 끔"},
+       "window: move → tap → off"},
       {"click",
        [this](double base) {
          sim.screens.setPressedMouseButtons(1);
          sim.time.advanceTo(at(base + 0.6));
        },
-       {"클릭 → 창 모드 끝", "창 모드 끔"}},
+       {"클릭 → 창 모드 끝", "창 모드 끔"},
+       "window: move → click → off"},
       {"Escape at the event tap",
        [this](double) {
          sim.eventTap.inject({.type = TapEventType::keyDown, .keyCode = 53});
          sim.time.runUntilIdle();
        },
-       {"창 모드 끔"}},
+       {"창 모드 끔"},
+       "window: move → click or Escape → off"},
       {"same gesture",
        [this](double base) {
          slide(base + 0.5, {3, 3, 40, 40}, {4, 3, 65, 40}, {0, 0}, {0, -6}, 2);
          lift(base + 0.6);
        },
-       {"창 모드 끔"}},
+       {"창 모드 끔"},
+       "window: move → same gesture → off"},
   };
   ASSERT_TRUE(blocker.start());
   double base = 0;
@@ -487,6 +499,7 @@ TEST_F(WindowModeTest, WindowFollowsThePointerUntilTheModeEnds) {
     c.end(base);
     EXPECT_FALSE(windowMode());
     EXPECT_EQ(logLines, c.log);
+    EXPECT_EQ(std::count(transitions.begin(), transitions.end(), c.ending), 1);
     EXPECT_FALSE(mover.isActive());
     EXPECT_EQ(mode(), Mode::idle);
     // The pointer moving on leaves the window where it is.
