@@ -34,8 +34,6 @@ const char* toString(GestureEngine::Mode mode) {
 
 GestureEngine::GestureEngine(const Services& services)
     : clock_(services.clock),
-      mainQueue_(services.mainQueue),
-      screens_(services.screens),
       config_(services.config),
       blocker_(services.blocker),
       overlay_(services.overlay),

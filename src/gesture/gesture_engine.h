@@ -177,8 +177,6 @@ class GestureEngine {
   void bug(const std::string& message);
 
   const Clock& clock_;
-  MainQueue& mainQueue_;
-  const Screens& screens_;
   Config& config_;
   EventBlocker& blocker_;
   Overlay& overlay_;
@@ -188,7 +186,6 @@ class GestureEngine {
   const SettingsVisibility& settingsVisibility_;
   TemplateStore& templates_;
   ActionRunner& runner_;
-
   WindowMover& mover_;
 
   Mode mode_ = Mode::idle;
