@@ -34,7 +34,8 @@ struct Desk : EngineDesk {
     engine.handle(three, kDefaultPadSize);
     engine.handle({}, kDefaultPadSize);
     std::int64_t i = 0;
-    while (i == 0 || engine.path().size() < points) {
+    // Every frame of the same two fingers adds one point to the stroke the overlay draws.
+    while (i == 0 || overlay.lastPath().size() < points) {
       sim.time.advance(0.008);
       engine.handle(frame(i++), kDefaultPadSize);
     }
@@ -54,14 +55,14 @@ void BM_DrawingFrame(benchmark::State& state) {
   std::int64_t next = desk.drawTo(points);
   double lengths = 0;
   for (auto _ : state) {
-    if (desk.engine.path().size() + kBatch > limit) next = desk.drawTo(points);
-    lengths += static_cast<double>(desk.engine.path().size()) + (kBatch - 1) / 2.0;
+    if (desk.overlay.lastPath().size() + kBatch > limit) next = desk.drawTo(points);
+    lengths += static_cast<double>(desk.overlay.lastPath().size()) + (kBatch - 1) / 2.0;
     const auto start = std::chrono::steady_clock::now();
     for (int k = 0; k < kBatch; ++k) desk.engine.handle(Desk::frame(next++), kDefaultPadSize);
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(spent.count() / kBatch);
   }
-  if (desk.engine.mode() != GestureEngine::Mode::drawing) state.SkipWithError("not drawing");
+  if (!desk.blocker.blocking()) state.SkipWithError("not drawing");
   state.counters["points"] = lengths / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DrawingFrame)

@@ -7,7 +7,6 @@
 
 #include "actions/action_runner.h"
 #include "actions/config.h"
-#include "gesture/event_blocker.h"
 #include "gesture/gesture_engine.h"
 #include "overlay/overlay.h"
 #include "platform/format.h"
@@ -22,8 +21,7 @@ void GestureEngine::handleDrawing(const Touching& touching) {
     if (auto reason = pinchReason(touching)) {
       log("글자 취소(" + *reason + ")");
       overlay_.finish(std::nullopt);
-      blocker_.endBlocking();
-      mode_ = Mode::ignore;
+      enter(Mode::ignore, "pinch");
       return;
     }
     const Point p0 = mm(touching[0]);
@@ -35,17 +33,16 @@ void GestureEngine::handleDrawing(const Touching& touching) {
   if (n >= 3) {
     // A third finger means the hand is doing something else: no letter, and nothing to say.
     overlay_.finish(std::nullopt);
-    blocker_.endBlocking();
-    mode_ = Mode::ignore;
+    enter(Mode::ignore, "third finger");
     return;
   }
-  // A finger lifted or another took its place: the stroke so far is the letter.
+  // A finger lifted or another took its place: the stroke so far is the letter. Leaving the
+  // drawing releases the blocker before the letter's action runs.
+  enter(n == 0 ? Mode::idle : Mode::ignore, n == 0 ? "lifted" : "finger changed");
   finishDrawing();
-  mode_ = n == 0 ? Mode::idle : Mode::ignore;
 }
 
 void GestureEngine::finishDrawing() {
-  blocker_.endBlocking();
   if (!(Recognizer::pathLength(path_) > kMinStrokeMM)) {
     overlay_.finish(std::nullopt);  // a touch that barely moved is no letter
     return;
@@ -62,7 +59,7 @@ void GestureEngine::finishDrawing() {
     return;
   }
 
-  const auto result = recognizeStroke();
+  const auto result = recognizeStroke(path_);
   if (result && result->score >= config_.threshold()) {
     if (auto binding = config_.actionFor(result->name)) {
       // The overlay is gone and the line written before the action, which may take a while
@@ -77,8 +74,8 @@ void GestureEngine::finishDrawing() {
   log("인식 실패");
 }
 
-std::optional<Recognizer::Result> GestureEngine::recognizeStroke() const {
-  return Recognizer::recognize(path_, templates_.candidates(config_.activeLetters()));
+std::optional<Recognizer::Result> GestureEngine::recognizeStroke(const Stroke& stroke) const {
+  return Recognizer::recognize(stroke, templates_.candidates(config_.activeLetters()));
 }
 
 }  // namespace vt

@@ -34,8 +34,6 @@ const char* toString(GestureEngine::Mode mode) {
 
 GestureEngine::GestureEngine(const Services& services)
     : clock_(services.clock),
-      mainQueue_(services.mainQueue),
-      screens_(services.screens),
       config_(services.config),
       blocker_(services.blocker),
       overlay_(services.overlay),
@@ -45,21 +43,13 @@ GestureEngine::GestureEngine(const Services& services)
       settingsVisibility_(services.settingsVisibility),
       templates_(services.templates),
       runner_(services.runner),
-      mover_(services.mover) {}
+      mover_(services.mover),
+      window_({services.clock, services.mainQueue, services.screens, services.config,
+               services.blocker, services.cursor, services.mover, services.log},
+              trace_, [this] { windowModeEnded(); }),
+      sampler_(services.log) {}
 
-GestureEngine::~GestureEngine() {
-  cursorTimer_.cancel();
-}
-
-Point GestureEngine::mm(const TouchPoint& contact) const {
-  return {contact.x * pad_.width, contact.y * pad_.height};
-}
-
-bool GestureEngine::sameFingers(const Touching& touching,
-                                const std::map<std::int32_t, Point>& positions) {
-  return touching.size() == 2 && positions.size() == 2 && touching[0].id != touching[1].id &&
-         positions.contains(touching[0].id) && positions.contains(touching[1].id);
-}
+GestureEngine::~GestureEngine() = default;
 
 void GestureEngine::log(const std::string& message) {
   log_.write(message);
@@ -88,14 +78,41 @@ void GestureEngine::handle(const TouchFrame& contacts, Size padSize) {
   std::copy_if(contacts.begin(), contacts.end(), std::back_inserter(touching), isTouching);
   fingersDown_ = !touching.empty();
 
-  if (windowActive_) {
-    handleWindow(touching);
+  if (window_.active()) {
+    window_.handle(touching, pad_);
   } else {
-    Mode entryMode = mode_;
     dispatch(contacts, touching);
-    finishEarlyFeedback(entryMode);
   }
   checkConsistency();
+}
+
+void GestureEngine::enter(Mode next, const char* why) {
+  const Mode from = mode_;
+  mode_ = next;
+  if (from != next && trace_) trace_({"engine", toString(from), why, toString(next)});
+
+  switch (next) {
+    case Mode::drawing:
+    case Mode::windowSample:
+      blocker_.setBlocking(true);
+      break;
+    case Mode::idle:
+      blocker_.endBlocking();
+      break;
+    case Mode::undecided:
+    case Mode::ignore:
+      // A cancelled or finished drawing lets scrolling through again; a touch ignored after a
+      // held slide or a window sample stays swallowed until its fingers lift.
+      if (from == Mode::drawing) blocker_.endBlocking();
+      break;
+  }
+
+  if (from != Mode::undecided || next == Mode::undecided) return;
+  // A drawing keeps the early overlay as its own; window mode keeps the badge.
+  if (next != Mode::drawing && overlayEarly_) overlay_.finish(std::nullopt);
+  if (iconEarly_ && !window_.active()) cursor_.hide();
+  overlayEarly_ = false;
+  iconEarly_ = false;
 }
 
 void GestureEngine::dispatch(const TouchFrame& contacts, const Touching& touching) {
@@ -105,12 +122,14 @@ void GestureEngine::dispatch(const TouchFrame& contacts, const Touching& touchin
       if (n == 2) {
         touchDown(contacts, touching);
       } else if (n >= 3) {
-        mode_ = Mode::ignore;
+        enter(Mode::ignore, "three fingers");
       }
       return;
     case Mode::undecided:
-      if (n >= 3 || isPalm(contacts)) {
-        mode_ = Mode::ignore;
+      if (n >= 3) {
+        enter(Mode::ignore, "third finger");
+      } else if (isPalm(contacts)) {
+        enter(Mode::ignore, "palm");
       } else if (sameFingers(touching, startPos_)) {
         Point p0 = mm(touching[0]);
         Point p1 = mm(touching[1]);
@@ -118,19 +137,16 @@ void GestureEngine::dispatch(const TouchFrame& contacts, const Touching& touchin
         if (overlayEarly_) overlay_.show(path_, {p0, p1});
         classify(touching);
       } else if (n == 2) {
-        begin(touching);  // one finger was replaced: a new touch
+        begin(touching, "finger replaced");  // a new touch
       } else {
-        mode_ = Mode::idle;
+        enter(Mode::idle, "lifted");
       }
       return;
     case Mode::drawing:
       handleDrawing(touching);
       return;
     case Mode::ignore:
-      if (n == 0) {
-        blocker_.endBlocking();
-        mode_ = Mode::idle;
-      }
+      if (n == 0) enter(Mode::idle, "lifted");
       return;
     case Mode::windowSample:
       handleWindowSample(touching);
@@ -154,18 +170,18 @@ void GestureEngine::touchDown(const TouchFrame& contacts, const Touching& touchi
   if (onCalibrate) {
     auto hook = onCalibrate;  // the hook may clear itself
     hook(spread, major);
-    mode_ = Mode::ignore;  // each touch is reported once
+    enter(Mode::ignore, "calibrated");  // each touch is reported once
     return;
   }
   if (auto reason = rejectReason(contacts)) {
     log(formatted("무시(%s) 간격 %.0fmm 크기 %.2f", reason->c_str(), spread, major));
-    mode_ = Mode::ignore;
+    enter(Mode::ignore, *reason == "타이핑" ? "typing" : "palm");
     return;
   }
-  begin(touching);
+  begin(touching, "two fingers");
 }
 
-void GestureEngine::begin(const Touching& touching) {
+void GestureEngine::begin(const Touching& touching, const char* why) {
   const TouchPoint& t0 = touching[0];
   const TouchPoint& t1 = touching[1];
   const Point p0 = mm(t0);
@@ -175,7 +191,7 @@ void GestureEngine::begin(const Touching& touching) {
   startSpread_ = distance(p0, p1);
   beginTime_ = clock_.now();
   wide_ = startSpread_ >= config_.spreadMM();
-  mode_ = Mode::undecided;
+  enter(Mode::undecided, why);
 
   if (overlayEarly_) overlay_.finish(std::nullopt);
   if (iconEarly_) cursor_.hide();
@@ -290,16 +306,18 @@ void GestureEngine::classify(const Touching& touching) {
     }
     if (maxMove > slideMin) {
       if (held) {
-        blocker_.setBlocking(true);
-        mode_ = Mode::ignore;
+        blocker_.setBlocking(true);  // the rest of this touch is swallowed, window or not
         if (vertical && sideOK) {
           cursor_.show(resize);
           if (grabWindow()) {
             startWindowMode({t0.id, t1.id}, resize);
-          } else {
-            cursor_.hide();
+            return;
           }
+          cursor_.hide();
+          enter(Mode::ignore, "no window");
+          return;
         }
+        enter(Mode::ignore, "held slide");
         return;
       }
       if (minMove < kCandidateNearMM) {
@@ -316,12 +334,11 @@ void GestureEngine::classify(const Touching& touching) {
     if (!(d0 > kDrawMoveMM && d1 > kDrawMoveMM)) return;  // both fingers must have moved
     if (auto reason = pinchReason(touching)) {
       log("글자 아님(" + *reason + ")");
-      mode_ = Mode::ignore;
+      enter(Mode::ignore, "pinch");
       return;
     }
-    mode_ = Mode::drawing;
-    blocker_.setBlocking(true);
     overlay_.show(path_, {p0, p1});
+    enter(Mode::drawing, "both fingers moved");
     return;
   }
 
@@ -329,33 +346,41 @@ void GestureEngine::classify(const Touching& touching) {
     if (windowCandidate && minMove < kCandidateNearMM) {
       log(formatted("창 후보 탈락(스크롤로 봄): 고정 %.1fmm · 밀기 %.1fmm", minMove, maxMove));
     }
-    mode_ = Mode::ignore;  // a scroll: left to reach the system
+    enter(Mode::ignore, "scroll");  // left to reach the system
   }
 }
 
-void GestureEngine::finishEarlyFeedback(Mode entryMode) {
-  if (entryMode != Mode::undecided || mode_ == Mode::undecided) return;
-  // A drawing keeps the early overlay as its own; window mode keeps the badge.
-  if (mode_ != Mode::drawing && overlayEarly_) overlay_.finish(std::nullopt);
-  if (iconEarly_ && !windowActive_) cursor_.hide();
+void GestureEngine::reset() {
+  window_.end("reset");
+  mover_.end();
+  overlay_.finish(std::nullopt);  // a "?" still showing goes too
   overlayEarly_ = false;
-  iconEarly_ = false;
+  // Releases blocking, and hides a badge shown early for a window gesture, which would
+  // otherwise keep the pointer hidden.
+  enter(Mode::idle, "reset");
 }
 
-void GestureEngine::reset() {
-  if (windowActive_) endWindowMode();
-  mover_.end();
-  blocker_.endBlocking();
-  overlay_.finish(std::nullopt);
-  // A badge shown early for a window gesture would otherwise keep the pointer hidden.
-  if (iconEarly_) cursor_.hide();
-  overlayEarly_ = false;
-  iconEarly_ = false;
-  mode_ = Mode::idle;
+void GestureEngine::startWindowMode(const std::set<std::int32_t>& carry, bool resize) {
+  window_.start(carry, resize);
+  enter(Mode::ignore, "window grabbed");  // the mode while window mode is on
+}
+
+void GestureEngine::endWindowMode() {
+  window_.end("click or Escape");
+}
+
+void GestureEngine::followMouse() {
+  window_.follow();
+}
+
+void GestureEngine::windowModeEnded() {
+  // Frames only come while fingers touch and once when the last one lifts. With none down there
+  // is nothing left to ignore, and waiting for an empty frame would swallow the next touch.
+  if (mode_ == Mode::ignore && !fingersDown_) enter(Mode::idle, "window mode ended");
 }
 
 void GestureEngine::checkConsistency() {
-  if (windowActive_ && mode_ != Mode::ignore) {
+  if (window_.active() && mode_ != Mode::ignore) {
     bug(std::string("window mode is on in mode ") + toString(mode_));
   }
   if ((overlayEarly_ || iconEarly_) && mode_ != Mode::undecided) {

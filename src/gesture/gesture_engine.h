@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "gesture/engine_contacts.h"
+#include "gesture/engine_trace.h"
+#include "gesture/window_mode_session.h"
+#include "gesture/window_sampler.h"
 #include "platform/geometry.h"
 #include "platform/main_queue.h"
 #include "recognition/recognizer.h"
@@ -33,6 +37,10 @@ class WindowMover;
 // scroll, or something to leave alone (typing, a resting palm, a pinch, three fingers); the
 // engine then drives the event blocker, the stroke overlay and the window-mode badge
 // accordingly. It also serves the settings window through the hooks below.
+//
+// The touch's interpretation is one state machine (`Mode`) whose every change goes through
+// `enter`, which applies the mode's effects and tells the trace; window mode and window-gesture
+// sampling are objects of their own that the engine owns and drives.
 //
 // Main thread only. All distances are trackpad millimetres: a contact's normalised x and y
 // times the pad's width and height, y growing away from the user.
@@ -63,13 +71,6 @@ class GestureEngine {
     ActionRunner& runner;
   };
 
-  // One window-mode touch-down: when, where (mm), and whether another finger touched too.
-  struct Down {
-    double time = 0;
-    Point pos;
-    bool withOther = false;
-  };
-
   // Thresholds, in millimetres and seconds unless said otherwise.
   static constexpr double kThumbMajor = 10;       // a contact larger than this is a thumb
   static constexpr double kTypingWindow = 1.0;    // a key pressed this recently means typing
@@ -89,13 +90,6 @@ class GestureEngine {
   static constexpr double kScrollMoveMM = 3.5;    // a narrow touch moved: it is a scroll
   static constexpr double kLiveSpreadStepMM = 1;  // live spread display ignores smaller changes
   static constexpr double kMinStrokeMM = 6;       // a stroke must be longer than this to count
-  // Window mode.
-  static constexpr double kPollInterval = 1.0 / 60;  // the pointer is followed this often
-  static constexpr double kClickGrace = 0.25;      // a button still down from entering is no click
-  static constexpr double kTapMaxDuration = 0.25;  // a tap lifts sooner than this
-  static constexpr double kTapGrace = 0.3;         // and comes later than this after entering
-  static constexpr double kTapMaxMoveMM = 1.5;     // and moves less than this
-  static constexpr double kSampleMinSlideMM = 2;   // a sampled slide must be longer than this
 
   explicit GestureEngine(const Services& services);
   virtual ~GestureEngine();
@@ -126,23 +120,15 @@ class GestureEngine {
   // Enters window mode with the fingers already down carried over. Called once a window was
   // grabbed.
   virtual void startWindowMode(const std::set<std::int32_t>& carry, bool resize);
-  // Leaves window mode; nothing when it is off. Also posted by the event blocker on a click or
+  // Leaves window mode; nothing when it is off. Posted by the event blocker on a click or
   // Escape.
   void endWindowMode();
   // One poll of the pointer in window mode: the window follows it, a click ends the mode.
   void followMouse();
 
-  Mode mode() const { return mode_; }
-  const std::vector<Point>& path() const { return path_; }
-  const std::map<std::int32_t, Point>& startPos() const { return startPos_; }
-  double startSpread() const { return startSpread_; }
-  bool wide() const { return wide_; }
-  Size pad() const { return pad_; }
-  bool windowActive() const { return windowActive_; }
-  bool windowResize() const { return windowResize_; }
-  bool overlayEarly() const { return overlayEarly_; }
-  double beginTime() const { return beginTime_; }
-  bool iconEarly() const { return iconEarly_; }
+  // Told every change of the engine's mode and of window mode, as it happens (the replay
+  // tool's `--trace`, tests). Nothing is told without one.
+  void setTrace(TransitionTrace trace) { trace_ = std::move(trace); }
 
   // Told every inconsistency the engine finds in its own state (a frame it has no sensible
   // answer for). Without a listener they go to the standard error stream. Tests fail on them.
@@ -154,19 +140,24 @@ class GestureEngine {
   // Grabs the window under the pointer for window mode; true when there is one. A seam so
   // tests can stand in for a window without the accessibility tree behind it.
   virtual bool grabWindow();
-  // Recognises the finished stroke among the letters that have an enabled binding. A seam so
+  // Recognises a finished stroke among the letters that have an enabled binding. A seam so
   // tests can choose what recognition finds.
-  virtual std::optional<Recognizer::Result> recognizeStroke() const;
+  virtual std::optional<Recognizer::Result> recognizeStroke(const Stroke& stroke) const;
 
  private:
-  using Touching = std::vector<TouchPoint>;
+  // The one place the mode changes. Applies what the new mode asks of the event blocker
+  // (`drawing` and `windowSample` block, `idle` and leaving a drawing release, the others keep
+  // what the touch had), clears the early overlay and badge when the touch stops being
+  // undecided (a drawing keeps the overlay, window mode the badge), and tells the trace when
+  // the mode really changed.
+  void enter(Mode next, const char* why);
 
-  // The transition function: acts on one frame according to the mode.
+  // Acts on one frame according to the mode.
   void dispatch(const TouchFrame& contacts, const Touching& touching);
   void touchDown(const TouchFrame& contacts, const Touching& touching);
-  void begin(const Touching& touching);
+  void begin(const Touching& touching, const char* why);
   void classify(const Touching& touching);
-  void finishEarlyFeedback(Mode entryMode);
+  void windowModeEnded();
   void checkConsistency();
 
   std::optional<std::string> rejectReason(const TouchFrame& contacts) const;
@@ -177,21 +168,15 @@ class GestureEngine {
   void handleDrawing(const Touching& touching);
   void finishDrawing();
 
-  // Window mode and window samples.
-  void handleWindow(const Touching& touching);
+  // Window samples.
   void startWindowSample(const Touching& touching, double spread);
   void handleWindowSample(const Touching& touching);
-  void finishWindowSample();
 
-  Point mm(const TouchPoint& contact) const;
-  // The two touching contacts are exactly the fingers keyed in `positions`.
-  static bool sameFingers(const Touching& touching, const std::map<std::int32_t, Point>& positions);
+  Point mm(const TouchPoint& contact) const { return millimetres(contact, pad_); }
   void log(const std::string& message);
   void bug(const std::string& message);
 
   const Clock& clock_;
-  MainQueue& mainQueue_;
-  const Screens& screens_;
   Config& config_;
   EventBlocker& blocker_;
   Overlay& overlay_;
@@ -201,32 +186,25 @@ class GestureEngine {
   const SettingsVisibility& settingsVisibility_;
   TemplateStore& templates_;
   ActionRunner& runner_;
+  WindowMover& mover_;
 
   Mode mode_ = Mode::idle;
-  double sampleSpread_ = 0;
-  std::map<std::int32_t, Point> sampleStart_;
-  std::map<std::int32_t, Point> sampleLast_;
-  std::map<std::int32_t, double> sampleMax_;
+  TransitionTrace trace_;
+  // The current two-finger touch.
   std::map<std::int32_t, Point> startPos_;
   double startSpread_ = 0;
   bool wide_ = false;
   std::vector<Point> path_;
-  Size pad_ = kDefaultPadSize;
-  WindowMover& mover_;
-  bool windowActive_ = false;
-  bool windowResize_ = false;
-  Point lastMouse_;
-  Timer cursorTimer_;
-  std::map<std::int32_t, Down> downs_;
-  std::set<std::int32_t> carryIds_;
-  std::map<std::int32_t, Point> lastPos_;
-  bool overlayEarly_ = false;
+  bool overlayEarly_ = false;  // the overlay was shown before the touch was classified
   double beginTime_ = 0;
-  bool iconEarly_ = false;
-  double windowStart_ = 0;
+  bool iconEarly_ = false;  // the badge was shown before window mode was entered
+  Size pad_ = kDefaultPadSize;
   // Some finger touched in the latest frame: window mode ending between frames knows whether
   // there is a touch left to wait for.
   bool fingersDown_ = false;
+
+  WindowModeSession window_;
+  WindowSampler sampler_;
 
   std::function<void(const std::string&)> bugListener_;
 };

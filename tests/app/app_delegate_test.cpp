@@ -68,7 +68,7 @@ TEST_F(AppDelegateTest, LaunchBuildsTheMenuStartsTheTrackpadAndWaitsForThePermis
   // Frames from the trackpad reach the engine.
   touchSource.deliver(frame({{1, 3, 40, 40}, {2, 3, 75, 40}}));
   sim.time.runUntilIdle();
-  EXPECT_EQ(engine.mode(), GestureEngine::Mode::undecided);
+  EXPECT_EQ(mode(), GestureEngine::Mode::undecided);
 }
 
 TEST_F(AppDelegateTest, PermissionIsAskedOnceThenCheckedSilentlyEveryThreeSecondsUntilGranted) {
@@ -106,11 +106,11 @@ TEST_F(AppDelegateTest, TwoQuickReconnectsRestartTheTrackpadTwiceEachAfterItsOwn
 TEST_F(AppDelegateTest, SwitchingOffReturnsAnActiveGestureToIdleAndDimsTheIcon) {
   AppDelegate& app = launch();
   send(0, {{1, 3, 40, 40}, {2, 3, 75, 40}});
-  ASSERT_EQ(engine.mode(), GestureEngine::Mode::undecided);
+  ASSERT_EQ(mode(), GestureEngine::Mode::undecided);
   blocker.setBlocking(true);
   app.statusMenu().trigger(StatusMenu::kToggle);
   EXPECT_FALSE(config.enabled());
-  EXPECT_EQ(engine.mode(), GestureEngine::Mode::idle);
+  EXPECT_EQ(mode(), GestureEngine::Mode::idle);
   // Nothing stays held back, not even the momentum after the gesture.
   EXPECT_FALSE(blocker.blocking());
   EXPECT_EQ(blocker.suppressMomentumUntil(), 0.0);

@@ -112,7 +112,7 @@ TEST_F(DrawingTest, DrawnShapesRunTheirDefaultBindings) {
     // The overlay is finished and the line written before the action runs.
     EXPECT_EQ(ending(),
               (Lines{"overlay hide", std::string("log 인식 ") + c.name + " (1.00)", c.effect}));
-    EXPECT_EQ(engine.mode(), Mode::idle);
+    EXPECT_EQ(mode(), Mode::idle);
     EXPECT_FALSE(blocker.blocking());
     EXPECT_EQ(blocker.suppressMomentumUntil(), at(t) + EventBlocker::kMomentumWindow);
     t += 1;
@@ -123,9 +123,9 @@ TEST_F(DrawingTest, EachFrameAddsTheMidpointAndRedrawsTheOverlay) {
   const double t = draw(0, line({6, 3}, 3));
   // The landing point, the frame that made it a drawing, and two drawing frames.
   EXPECT_EQ(effects("overlay"), (Lines{"path 0", "show", "path 2", "path 2", "path 3", "path 4"}));
-  ASSERT_EQ(engine.path().size(), 4u);
-  EXPECT_NEAR(engine.path().back().x, 63.5, 1e-9);
-  EXPECT_NEAR(engine.path().back().y, 33, 1e-9);
+  ASSERT_EQ(overlay.lastPath().size(), 4u);
+  EXPECT_NEAR(overlay.lastPath().back().x, 63.5, 1e-9);
+  EXPECT_NEAR(overlay.lastPath().back().y, 33, 1e-9);
   ASSERT_EQ(overlay.lastFingers().size(), 2u);
   EXPECT_NEAR(overlay.lastFingers()[0].x, 46, 1e-9);
   EXPECT_NEAR(overlay.lastFingers()[1].x, 81, 1e-9);
@@ -158,7 +158,7 @@ TEST_F(DrawingTest, StrokeOfSixMillimetresOrLessIsDiscarded) {
     nextStroke(t);
     trained = 0;
     t = draw(t, {{0, 0}, {0, 2}, {0, 4}, {0, c.length}}, pad);
-    ASSERT_EQ(Recognizer::pathLength(engine.path()), c.length);
+    ASSERT_EQ(Recognizer::pathLength(overlay.lastPath()), c.length);
     lift(t);
     EXPECT_EQ(ending(), c.ending);
     EXPECT_EQ(trained, c.training && c.length > 6 ? 1 : 0);
@@ -173,9 +173,9 @@ TEST_F(DrawingTest, ScoreAtTheThresholdIsAccepted) {
   std::vector<Point> bent;
   for (int k = 0; k <= 30; ++k) bent.push_back({k * 1.0, 0.01 * k * k});
   double t = draw(0, bent);
-  lift(t);
   const auto result =
-      Recognizer::recognize(engine.path(), templates.candidates(config.activeLetters()));
+      Recognizer::recognize(overlay.lastPath(), templates.candidates(config.activeLetters()));
+  lift(t);
   ASSERT_TRUE(result);
   ASSERT_EQ(result->name, "Right");
   ASSERT_LT(result->score, 1.0);
@@ -232,7 +232,7 @@ TEST_F(DrawingTest, TrainingStoresTheStrokeForTheLetterAndRunsNothing) {
   };
   // A perfect "Right" still trains "K".
   const double t = draw(0, line({30, 0}));
-  const Stroke drawn = engine.path();
+  const Stroke drawn = overlay.lastPath();
   lift(t);
   EXPECT_EQ(told, Lines{"K"});
   ASSERT_EQ(templates.count("K"), 1u);
@@ -258,16 +258,16 @@ TEST_F(DrawingTest, LiftedOrReplacedFingerFinishesTheStrokeSoFar) {
     nextStroke(t);
     t = draw(t, line({30, 0}));
     send(t, c.next);
-    EXPECT_EQ(engine.mode(), Mode::ignore);
+    EXPECT_EQ(mode(), Mode::ignore);
     EXPECT_EQ(sim.record.of("key"), Lines{"cmd+]"});
     EXPECT_FALSE(blocker.blocking());
     // What is left on the pad draws nothing and starts nothing.
     send(t + 0.01, {{1, 4, kFirst.x + 20, kFirst.y + 10}, {4, 3, kSecond.x, kSecond.y + 10}});
     send(t + 0.02, {{1, 4, kFirst.x + 10, kFirst.y + 20}, {4, 4, kSecond.x, kSecond.y + 20}});
-    EXPECT_EQ(engine.mode(), Mode::ignore);
+    EXPECT_EQ(mode(), Mode::ignore);
     EXPECT_EQ(sim.record.of("key"), Lines{"cmd+]"});
     lift(t + 0.03);
-    EXPECT_EQ(engine.mode(), Mode::idle);
+    EXPECT_EQ(mode(), Mode::idle);
     t += 1;
   }
 }
@@ -300,12 +300,12 @@ TEST_F(DrawingTest, PinchOrThirdFingerCancelsWithoutRecognition) {
     sim.record.clear();
     send(t, c.next);
     EXPECT_EQ(sim.record.lines(), c.ending);
-    EXPECT_EQ(engine.mode(), Mode::ignore);
+    EXPECT_EQ(mode(), Mode::ignore);
     EXPECT_FALSE(blocker.blocking());
     EXPECT_EQ(blocker.suppressMomentumUntil(), at(t) + EventBlocker::kMomentumWindow);
     lift(t + 0.01);
     EXPECT_EQ(sim.record.lines(), c.ending);  // lifting recognises nothing
-    EXPECT_EQ(engine.mode(), Mode::idle);
+    EXPECT_EQ(mode(), Mode::idle);
     t += 1;
   }
 }

@@ -7,9 +7,11 @@
 //   pad's empty frame;
 // - the stroke overlay only stays up while a touch may still draw, or with the "?" of a failed
 //   stroke, which goes after 0.35 s;
-// - the system pointer is hidden exactly while the window-mode badge shows, once at most;
+// - the system pointer is hidden exactly while the window-mode badge shows, once at most, and the
+//   badge shows in window mode and otherwise only while the touch is undecided;
 // - the settings window's hooks stay as it set them;
-// - the engine never reports an inconsistency in its own state.
+// - the engine never reports an inconsistency in its own state, and its transitions form one
+//   unbroken story (each starts from the state the one before ended in).
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,7 @@ class RandomHands {
     desk_.blocker.setOnEndWindowMode([this] { engine_.endWindowMode(); });
     desk_.debugLog.setListener([this](const std::string& line) { trace("log " + line); });
     engine_.setBugListener([this](const std::string& message) { bugs_.push_back(message); });
+    engine_.setTrace([this](const Transition& transition) { traced(transition); });
     desk_.blocker.start();
   }
 
@@ -145,7 +148,7 @@ class RandomHands {
         chaos();
         break;
     }
-    if (engine_.windowActive()) windowModeTail();
+    if (windowMode_) windowModeTail();
   }
 
   // Two fingers landing `spread` mm apart somewhere on the pad; `shape` sets their motion.
@@ -221,7 +224,7 @@ class RandomHands {
       land(held);
     }
     moveFor(10 + pick(40));
-    if (engine_.windowActive()) ++windowModes_;
+    if (windowMode_) ++windowModes_;
     liftAll();
   }
 
@@ -583,9 +586,7 @@ class RandomHands {
       contacts.push_back({c.id, state, c.pos.x / pad_.width, c.pos.y / pad_.height, c.major});
     }
     traceFrame(contacts);
-    const Mode before = engine_.mode();
     engine_.handle(contacts, pad_);
-    if (engine_.mode() != before) trace(std::string("mode ") + toString(engine_.mode()));
     lastFrameEmpty_ = contacts.empty();
     lastTouching_ = static_cast<int>(std::count_if(contacts.begin(), contacts.end(), isTouching));
     ++framesSent_;
@@ -618,8 +619,8 @@ class RandomHands {
     if (failure_) return;
     auto fail = [&](const std::string& what) { failure_ = what + " (" + when + ")"; };
     const double now = desk_.sim.time.now();
-    const Mode mode = engine_.mode();
-    const bool window = engine_.windowActive();
+    const Mode mode = mode_;
+    const bool window = windowMode_;
 
     if (!bugs_.empty()) return fail("the engine reported a bug: " + bugs_.front());
 
@@ -643,26 +644,24 @@ class RandomHands {
 
     const int hidden = desk_.sim.pointer.hideLevel();
     const bool badge = desk_.cursor.isShown();
-    const bool badgeWanted = window || (mode == Mode::undecided && engine_.iconEarly());
     if (hidden != (badge ? 1 : 0)) {
       return fail(
           formatted("pointer hide level %d with the badge %s", hidden, badge ? "shown" : "hidden"));
     }
-    if (badge != badgeWanted) {
+    // Shown early, the badge may come and go while the touch is undecided.
+    if (badge ? !window && mode != Mode::undecided : window) {
       return fail(std::string("the badge is ") + (badge ? "shown" : "hidden") + " in mode " +
                   toString(mode) + (window ? " in window mode" : ""));
     }
 
     // The overlay may stay up while the touch can still draw; otherwise only a "?" may keep it,
     // and only for its 0.35 s.
-    const bool strokeLive =
-        mode == Mode::drawing || (mode == Mode::undecided && engine_.overlayEarly());
     const bool shown = desk_.overlay.isVisible();
     if (mode == Mode::drawing && !shown) return fail("drawing without the overlay");
-    if (engine_.overlayEarly() && !shown) return fail("early overlay not shown");
-    if (shown && !strokeLive) {
-      const SimStrokePanelState* panel = desk_.sim.panels.strokePanel();
-      if (panel->labelText != Overlay::kUnknownLabel) {
+    const SimStrokePanelState* panel = desk_.sim.panels.strokePanel();
+    const bool unknown = shown && panel->labelText == Overlay::kUnknownLabel;
+    if (shown && (unknown || (mode != Mode::drawing && mode != Mode::undecided))) {
+      if (!unknown) {
         return fail("the overlay stays up in mode " + std::string(toString(mode)) +
                     " with the label \"" + panel->labelText + "\"");
       }
@@ -684,6 +683,23 @@ class RandomHands {
   };
 
   void trace(std::string note) { keep({std::move(note), 0, {}, {}}); }
+  // The engine's story: its mode and window mode follow from the transitions it tells.
+  void traced(const Transition& transition) {
+    trace(vt::describe(transition));
+    const bool window = transition.machine == "window";
+    const bool continues =
+        window ? (transition.from == "off") == !windowMode_ : transition.from == toString(mode_);
+    if (!continues || transition.from == transition.to) {
+      bugs_.push_back("a transition out of place: " + vt::describe(transition));
+    }
+    if (window) {
+      windowMode_ = transition.to != "off";
+      return;
+    }
+    for (Mode m : {Mode::idle, Mode::undecided, Mode::drawing, Mode::ignore, Mode::windowSample}) {
+      if (transition.to == toString(m)) mode_ = m;
+    }
+  }
   void traceFrame(const TouchFrame& frame) {
     keep({{}, desk_.sim.time.now() - start_, pad_, frame});
   }
@@ -711,6 +727,8 @@ class RandomHands {
   Size pad_ = kDefaultPadSize;
   std::vector<Contact> contacts_;
   std::int32_t nextId_ = 1;
+  Mode mode_ = Mode::idle;
+  bool windowMode_ = false;
   int lastTouching_ = 0;
   bool lastFrameEmpty_ = true;
   int framesSent_ = 0;

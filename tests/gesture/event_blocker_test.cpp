@@ -262,11 +262,11 @@ using EventBlockerEngineTest = EngineFixture;
 TEST_F(EventBlockerEngineTest, ClickInWindowModeEndsItOnTheMainQueue) {
   engine.windowUnderPointer = true;
   slide(0, {1, 3, 40, 40}, {2, 3, 65, 40}, {0, 0}, {0, 6}, 1);
-  ASSERT_TRUE(engine.windowActive());
+  ASSERT_TRUE(windowMode());
   EXPECT_EQ(blocker.blockerCallback(ofType(Type::leftMouseDown)), TapDecision::pass);
-  EXPECT_TRUE(engine.windowActive());
+  EXPECT_TRUE(windowMode());
   sim.time.runUntilIdle();
-  EXPECT_FALSE(engine.windowActive());
+  EXPECT_FALSE(windowMode());
   EXPECT_FALSE(blocker.windowMode());
   EXPECT_EQ(sim.pointer.hideLevel(), 0);
 }

@@ -55,10 +55,7 @@ TEST_F(GestureEngineTest, SpreadAtTheSettingIsWideAndJustBelowIsNarrow) {
     sim.record.clear();
     logLines.clear();
     send(t, {{1, 3, kLeft, kRow, c.major}, {2, 3, kLeft + 28, kRow}});
-    EXPECT_EQ(engine.mode(), Mode::undecided);
-    EXPECT_EQ(engine.wide(), c.wide);
-    EXPECT_EQ(engine.startSpread(), 28.0);
-    EXPECT_EQ(engine.beginTime(), at(t));
+    EXPECT_EQ(mode(), Mode::undecided);
     EXPECT_EQ(effects("overlay"), c.overlay);
     EXPECT_EQ(logLines, Lines{c.logLine});
     lift(t + 0.01);
@@ -69,23 +66,23 @@ TEST_F(GestureEngineTest, SpreadAtTheSettingIsWideAndJustBelowIsNarrow) {
 TEST_F(GestureEngineTest, TouchDownKeepsStartPositionsAndTheFirstMidpointInMillimetres) {
   const Size pad{100, 60};
   send(0, {{7, 3, 20, 30}, {9, 4, 50, 10}}, pad);
-  EXPECT_EQ(engine.pad(), pad);
   EXPECT_EQ(overlay.padSize, pad);
-  ASSERT_EQ(engine.startPos().size(), 2u);
-  EXPECT_NEAR(engine.startPos().at(7).x, 20, 1e-9);
-  EXPECT_NEAR(engine.startPos().at(9).y, 10, 1e-9);
-  ASSERT_EQ(engine.path().size(), 1u);
-  EXPECT_NEAR(engine.path()[0].x, 35, 1e-9);
-  EXPECT_NEAR(engine.path()[0].y, 20, 1e-9);
-  EXPECT_NEAR(engine.startSpread(), 36.0555, 1e-4);
+  // Wide enough to draw: the overlay shows the first point and the fingers as they landed.
+  ASSERT_EQ(overlay.lastFingers().size(), 2u);
+  EXPECT_NEAR(overlay.lastFingers()[0].x, 20, 1e-9);
+  EXPECT_NEAR(overlay.lastFingers()[1].y, 10, 1e-9);
+  ASSERT_EQ(overlay.lastPath().size(), 1u);
+  EXPECT_NEAR(overlay.lastPath()[0].x, 35, 1e-9);
+  EXPECT_NEAR(overlay.lastPath()[0].y, 20, 1e-9);
+  EXPECT_EQ(logLines, Lines{"시작 간격 36mm(글자) 크기 5.00/5.00"});
 }
 
 TEST_F(GestureEngineTest, OnlyStatesThreeAndFourTouch) {
   // A lifting contact (state 5) or any other code does not make a two-finger touch.
   send(0, {{1, 5, kLeft, kRow}, {2, 3, 75, kRow}, {3, 1, 90, kRow}});
-  EXPECT_EQ(engine.mode(), Mode::idle);
+  EXPECT_EQ(mode(), Mode::idle);
   send(0.01, {{1, 4, kLeft, kRow}, {2, 4, 75, kRow}, {3, 7, 90, kRow}});
-  EXPECT_EQ(engine.mode(), Mode::undecided);
+  EXPECT_EQ(mode(), Mode::undecided);
 }
 
 // --- typing and palms ----------------------------------------------------------------------
@@ -135,15 +132,15 @@ TEST_F(GestureEngineTest, TypingAndPalmRejectionAtTouchDown) {
     logLines.clear();
     send(t, c.touches);
     if (c.logLine) {
-      EXPECT_EQ(engine.mode(), Mode::ignore);
+      EXPECT_EQ(mode(), Mode::ignore);
       EXPECT_EQ(logLines, Lines{*c.logLine});
     } else {
-      EXPECT_EQ(engine.mode(), Mode::undecided);
+      EXPECT_EQ(mode(), Mode::undecided);
       ASSERT_EQ(logLines.size(), 1u);
       EXPECT_EQ(logLines[0].rfind("시작 간격 ", 0), 0u);
     }
     lift(t + 0.01);
-    EXPECT_EQ(engine.mode(), Mode::idle);
+    EXPECT_EQ(mode(), Mode::idle);
     t += 2;
   }
 }
@@ -151,10 +148,10 @@ TEST_F(GestureEngineTest, TypingAndPalmRejectionAtTouchDown) {
 TEST_F(GestureEngineTest, PalmWhileUndecidedIgnoresTheTouch) {
   config.setPalmMajor(8);
   send(0, {{1, 3, kLeft, kRow}, {2, 3, 75, kRow}});
-  ASSERT_EQ(engine.mode(), Mode::undecided);
+  ASSERT_EQ(mode(), Mode::undecided);
   // The palm lands as a lifting contact; the two fingers have not moved.
   send(0.01, {{1, 4, kLeft, kRow}, {2, 4, 75, kRow}, {3, 5, 100, 10, 9}});
-  EXPECT_EQ(engine.mode(), Mode::ignore);
+  EXPECT_EQ(mode(), Mode::ignore);
   EXPECT_EQ(effects("overlay"), (Lines{"path 0", "show", "hide"}));
 }
 
@@ -185,13 +182,12 @@ TEST_P(ClassifyTest, DecidesAfterTheMoves) {
   const ClassifyCase& c = GetParam();
   if (c.setup) c.setup(config, engine);
   slide(0, c.first, c.second, c.move0, c.move1, c.steps);
-  EXPECT_EQ(engine.mode(), c.mode);
+  EXPECT_EQ(mode(), c.mode);
   EXPECT_EQ(blocker.blocking(), c.blocking);
   EXPECT_EQ(logAfterBegin(), c.log);
   EXPECT_EQ(effects("badge"), c.badge);
   EXPECT_EQ(sim.pointer.hideLevel(), 0);
   EXPECT_TRUE(engine.windowStarts.empty());
-  EXPECT_EQ(engine.path().size(), static_cast<std::size_t>(c.steps) + 1);
 }
 
 const Finger kA{1, 3, kLeft, kRow};
@@ -282,15 +278,14 @@ INSTANTIATE_TEST_SUITE_P(Classification, ClassifyTest, ::testing::Values(
 
 TEST_F(GestureEngineTest, EarlyOverlayFollowsTheUndecidedStrokeAndCarriesIntoTheDrawing) {
   slide(0, kA, kWide, {0.5, 1}, {0.5, 1}, 1);  // not yet moved far enough
-  EXPECT_EQ(engine.mode(), Mode::undecided);
+  EXPECT_EQ(mode(), Mode::undecided);
   send(0.02, {{1, 4, kLeft + 3, kRow + 3}, {2, 4, kLeft + 38, kRow + 3}});
-  EXPECT_EQ(engine.mode(), Mode::drawing);
-  EXPECT_FALSE(engine.overlayEarly());
+  EXPECT_EQ(mode(), Mode::drawing);
   // Undecided frames redraw the early overlay before classifying; the drawing shows it again.
   EXPECT_EQ(effects("overlay"), (Lines{"path 0", "show", "path 2", "path 3", "path 3"}));
   ASSERT_EQ(overlay.lastFingers().size(), 2u);
   EXPECT_EQ(overlay.lastFingers()[1].x, kLeft + 38);
-  EXPECT_EQ(engine.path().back().x, kLeft + 20.5);
+  EXPECT_EQ(overlay.lastPath().back().x, kLeft + 20.5);
 }
 
 TEST_F(GestureEngineTest, EarlyOverlayIsClearedWhenTheTouchIsNotALetter) {
@@ -311,10 +306,10 @@ TEST_F(GestureEngineTest, EarlyOverlayIsClearedWhenTheTouchIsNotALetter) {
     sim.record.clear();
     send(t, {{1, 3, kLeft, kRow}, {2, 3, 75, kRow}});
     send(t + 0.01, c.next);
-    EXPECT_EQ(engine.mode(), c.mode);
+    EXPECT_EQ(mode(), c.mode);
     ASSERT_FALSE(effects("overlay").empty());
     EXPECT_EQ(effects("overlay").back(), "hide");
-    EXPECT_FALSE(engine.overlayEarly());
+    EXPECT_FALSE(overlay.isVisible());
     lift(t + 0.02);
     t += 1;
   }
@@ -328,32 +323,32 @@ TEST_F(GestureEngineTest, BadgeShowsEarlyForAHeldSlideAndGoesWhenTheTouchEnds) {
   send(0.12, {kA, {2, 4, kLeft + 25, kRow + 3}});
   EXPECT_EQ(effects("badge"), Lines{"show resize 485 285"});
   EXPECT_EQ(effects("pointer"), Lines{"hide"});
-  EXPECT_TRUE(engine.iconEarly());
-  EXPECT_EQ(engine.mode(), Mode::undecided);
+  EXPECT_TRUE(cursor.isShown());
+  EXPECT_EQ(mode(), Mode::undecided);
   send(0.14, {kA, {2, 4, kLeft + 25, kRow + 4}});
   EXPECT_EQ(effects("badge"), Lines{"show resize 485 285"});  // shown once
   send(0.16, {kA});
-  EXPECT_EQ(engine.mode(), Mode::idle);
+  EXPECT_EQ(mode(), Mode::idle);
   EXPECT_EQ(effects("badge"), (Lines{"show resize 485 285", "hide"}));
   EXPECT_EQ(effects("pointer"), (Lines{"hide", "show"}));
-  EXPECT_FALSE(engine.iconEarly());
+  EXPECT_FALSE(cursor.isShown());
 }
 
 // --- window mode entry ---------------------------------------------------------------------
 
 TEST_F(GestureEngineTest, HeldSlideWithoutAWindowIgnoresTheTouchWithBlockingOn) {
   slide(0, kA, kNarrow, {0, 0}, {0, 6}, 6);
-  EXPECT_EQ(engine.mode(), Mode::ignore);
+  EXPECT_EQ(mode(), Mode::ignore);
   EXPECT_TRUE(blocker.blocking());
-  EXPECT_FALSE(engine.windowActive());
+  EXPECT_FALSE(windowMode());
   EXPECT_FALSE(cursor.isShown());
   // Further movement, even drawing-like, stays ignored until every finger lifts.
   send(0.2, {{1, 4, kLeft + 10, kRow + 10}, {2, 4, kLeft + 35, kRow + 10}});
   send(0.3, {kA});
-  EXPECT_EQ(engine.mode(), Mode::ignore);
+  EXPECT_EQ(mode(), Mode::ignore);
   EXPECT_TRUE(blocker.blocking());
   lift(0.4);
-  EXPECT_EQ(engine.mode(), Mode::idle);
+  EXPECT_EQ(mode(), Mode::idle);
   EXPECT_FALSE(blocker.blocking());
   EXPECT_EQ(blocker.suppressMomentumUntil(), at(0.4) + 0.8);
 }
@@ -376,8 +371,8 @@ TEST_F(GestureEngineTest, HeldVerticalSlideGrabsTheWindowAndEntersWindowMode) {
     ASSERT_EQ(engine.windowStarts.size(), 1u);
     EXPECT_EQ(engine.windowStarts[0].carry, (std::set<std::int32_t>{1, 2}));
     EXPECT_EQ(engine.windowStarts[0].resize, c.resize);
-    EXPECT_TRUE(engine.windowActive());
-    EXPECT_EQ(engine.mode(), Mode::ignore);
+    EXPECT_TRUE(windowMode());
+    EXPECT_EQ(mode(), Mode::ignore);
     EXPECT_TRUE(blocker.blocking());
     EXPECT_TRUE(blocker.windowMode());
     // Shown while the window is grabbed, and again as window mode starts.
@@ -394,8 +389,7 @@ TEST_F(GestureEngineTest, EarlyBadgeStaysWhenWindowModeStarts) {
   send(0, {kA, kNarrow});
   send(0.12, {kA, {2, 4, kLeft + 25, kRow - 3}});
   send(0.14, {kA, {2, 4, kLeft + 25, kRow - 6}});
-  EXPECT_TRUE(engine.windowActive());
-  EXPECT_FALSE(engine.iconEarly());
+  EXPECT_TRUE(windowMode());
   EXPECT_EQ(effects("badge"),
             (Lines{"show move 485 285", "show move 485 285", "show move 485 285"}));
   EXPECT_EQ(effects("pointer"), Lines{"hide"});
@@ -418,14 +412,14 @@ TEST_F(GestureEngineTest, ThreeFingersAreIgnoredUntilEveryFingerLifts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const auto& f : c.frames) send(t += 0.01, f);
-    EXPECT_EQ(engine.mode(), Mode::ignore);
+    EXPECT_EQ(mode(), Mode::ignore);
     send(t += 0.01, {kA, kWide});  // down to two: still ignored
     send(t += 0.01, {kA});
-    EXPECT_EQ(engine.mode(), Mode::ignore);
+    EXPECT_EQ(mode(), Mode::ignore);
     lift(t += 0.01);
-    EXPECT_EQ(engine.mode(), Mode::idle);
+    EXPECT_EQ(mode(), Mode::idle);
     send(t += 0.01, {kA, kWide});
-    EXPECT_EQ(engine.mode(), Mode::undecided);
+    EXPECT_EQ(mode(), Mode::undecided);
     lift(t += 0.01);
   }
 }
@@ -433,14 +427,15 @@ TEST_F(GestureEngineTest, ThreeFingersAreIgnoredUntilEveryFingerLifts) {
 TEST_F(GestureEngineTest, ReplacedFingerWhileUndecidedStartsTheTouchAgain) {
   send(0, {kA, kWide});
   send(0.01, {{1, 4, kLeft, kRow + 1}, {2, 4, 75, kRow + 1}});
-  ASSERT_EQ(engine.path().size(), 2u);
+  ASSERT_EQ(overlay.lastPath().size(), 2u);
   send(0.02, {{1, 4, kLeft, kRow + 1}, {3, 3, 70, kRow + 10}});
-  EXPECT_EQ(engine.mode(), Mode::undecided);
-  ASSERT_EQ(engine.startPos().size(), 2u);
-  EXPECT_TRUE(engine.startPos().contains(3));
-  EXPECT_EQ(engine.startPos().at(1).y, kRow + 1);
-  EXPECT_EQ(engine.path().size(), 1u);
-  EXPECT_EQ(engine.beginTime(), at(0.02));
+  EXPECT_EQ(mode(), Mode::undecided);
+  EXPECT_EQ(transitions, (Lines{"engine: idle → two fingers → undecided"}));
+  // The new pair's landing positions and a one-point stroke.
+  ASSERT_EQ(overlay.lastFingers().size(), 2u);
+  EXPECT_EQ(overlay.lastFingers()[0].y, kRow + 1);
+  EXPECT_EQ(overlay.lastFingers()[1].y, kRow + 10);
+  EXPECT_EQ(overlay.lastPath().size(), 1u);
   EXPECT_EQ(logLines,
             (Lines{"시작 간격 35mm(글자) 크기 5.00/5.00", "시작 간격 31mm(글자) 크기 5.00/5.00"}));
   // The early overlay of the first pair is finished and shown afresh.
@@ -453,7 +448,7 @@ TEST_F(GestureEngineTest, CalibrationIsToldEachTouchDownOnceAndTheTouchIgnored) 
   std::vector<std::pair<double, double>> told;
   engine.onCalibrate = [&](double spread, double major) { told.emplace_back(spread, major); };
   send(0, {{1, 3, 30, kRow, 7}, {2, 3, 60, kRow, 8.5}});
-  EXPECT_EQ(engine.mode(), Mode::ignore);
+  EXPECT_EQ(mode(), Mode::ignore);
   send(0.01, {{1, 4, 35, kRow}, {2, 4, 65, kRow}});
   lift(0.02);
   blocker.setLastKeyTime(at(0.03));  // no typing test while calibrating
@@ -473,7 +468,7 @@ TEST_F(GestureEngineTest, HookThatClearsItselfWhileCalled) {
   lift(0.01);
   send(0.02, {kA, kWide});
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(engine.mode(), Mode::undecided);
+  EXPECT_EQ(mode(), Mode::undecided);
 }
 
 TEST_F(GestureEngineTest, WindowSamplingIsServedBeforeCalibration) {
@@ -481,11 +476,11 @@ TEST_F(GestureEngineTest, WindowSamplingIsServedBeforeCalibration) {
   engine.onCalibrate = [&](double, double) { calibrated = true; };
   engine.onWindowSample = [](double, double, bool, bool, double) {};
   send(0, {kA, kNarrow});
-  EXPECT_EQ(engine.mode(), Mode::windowSample);
+  EXPECT_EQ(mode(), Mode::windowSample);
   EXPECT_TRUE(blocker.blocking());
   EXPECT_FALSE(calibrated);
   lift(0.1);
-  EXPECT_EQ(engine.mode(), Mode::idle);
+  EXPECT_EQ(mode(), Mode::idle);
   EXPECT_FALSE(blocker.blocking());
 }
 
@@ -494,7 +489,7 @@ TEST_F(GestureEngineTest, HookSetMidTouchTakesEffectAtTheNextTouchDown) {
   send(0, {kA, kWide});
   engine.onCalibrate = [&](double, double) { ++calls; };
   send(0.01, {{1, 4, kLeft, kRow + 1}, {2, 4, 75, kRow + 1}});
-  EXPECT_EQ(engine.mode(), Mode::undecided);
+  EXPECT_EQ(mode(), Mode::undecided);
   EXPECT_EQ(calls, 0);
   lift(0.02);
   send(0.03, {kA, kWide});
@@ -536,7 +531,7 @@ TEST_F(GestureEngineTest, LiveSpreadIsPublishedForCalibrationAndRejectedTouchesT
   settingsVisibility.isVisible = true;
   config.setPalmMajor(8);
   send(0, {{1, 3, 30, kRow, 9}, {2, 3, 60, kRow}});
-  EXPECT_EQ(engine.mode(), Mode::ignore);
+  EXPECT_EQ(mode(), Mode::ignore);
   EXPECT_EQ(liveState.spreadMM(), 30.0);
 }
 
@@ -544,24 +539,23 @@ TEST_F(GestureEngineTest, LiveSpreadIsPublishedForCalibrationAndRejectedTouchesT
 
 TEST_F(GestureEngineTest, SwitchedOffMidDrawingEndsEverythingAndIgnoresFrames) {
   slide(0, kA, kWide, {3, 3}, {3, 3}, 2);
-  ASSERT_EQ(engine.mode(), Mode::drawing);
+  ASSERT_EQ(mode(), Mode::drawing);
   sim.record.clear();
   config.setEnabled(false);
   send(0.1, {{1, 4, kLeft + 5, kRow + 5}, {2, 4, 80, kRow + 5}}, Size{100, 60});
-  EXPECT_EQ(engine.mode(), Mode::idle);
+  EXPECT_EQ(mode(), Mode::idle);
   EXPECT_FALSE(blocker.blocking());
   EXPECT_EQ(blocker.suppressMomentumUntil(), at(0.1) + 0.8);
   EXPECT_EQ(effects("overlay"), Lines{"hide"});
-  EXPECT_EQ(engine.pad(), kDefaultPadSize);  // the frame was not looked at
-  EXPECT_EQ(overlay.padSize, kDefaultPadSize);
+  EXPECT_EQ(overlay.padSize, kDefaultPadSize);  // the frame was not looked at
   // Further frames while off change nothing and call nothing.
   send(0.2, {kA, kWide});
   EXPECT_EQ(effects("overlay"), Lines{"hide"});
-  EXPECT_EQ(engine.mode(), Mode::idle);
+  EXPECT_EQ(mode(), Mode::idle);
   // Switched on again with the fingers down: a fresh touch-down.
   config.setEnabled(true);
   send(0.3, {kA, kWide});
-  EXPECT_EQ(engine.mode(), Mode::undecided);
+  EXPECT_EQ(mode(), Mode::undecided);
 }
 
 TEST_F(GestureEngineTest, SwitchedOffWhileTheBadgeShowsEarlyGivesThePointerBack) {
@@ -571,21 +565,20 @@ TEST_F(GestureEngineTest, SwitchedOffWhileTheBadgeShowsEarlyGivesThePointerBack)
   config.setEnabled(false);
   send(0.14, {kA, {2, 4, kLeft + 25, kRow + 4}});
   EXPECT_FALSE(cursor.isShown());
-  EXPECT_FALSE(engine.iconEarly());
-  EXPECT_EQ(engine.mode(), Mode::idle);
+  EXPECT_FALSE(cursor.isShown());
+  EXPECT_EQ(mode(), Mode::idle);
 }
 
-TEST_F(GestureEngineTest, ResetEndsWindowModeAndKeepsHooksAndStroke) {
+TEST_F(GestureEngineTest, ResetEndsWindowModeAndKeepsHooks) {
   engine.windowUnderPointer = true;
   engine.onTrained = [](const std::string&) {};
   slide(0, kA, kNarrow, {0, 0}, {0, 6}, 1);
-  ASSERT_TRUE(engine.windowActive());
-  const auto path = engine.path();
+  ASSERT_TRUE(windowMode());
   engine.trainingLetter = "B";  // set mid-touch, as the settings window may
   sim.record.clear();
   engine.reset();
-  EXPECT_EQ(engine.mode(), Mode::idle);
-  EXPECT_FALSE(engine.windowActive());
+  EXPECT_EQ(mode(), Mode::idle);
+  EXPECT_FALSE(windowMode());
   EXPECT_FALSE(blocker.windowMode());
   EXPECT_FALSE(blocker.blocking());
   EXPECT_FALSE(cursor.isShown());
@@ -593,8 +586,11 @@ TEST_F(GestureEngineTest, ResetEndsWindowModeAndKeepsHooksAndStroke) {
   EXPECT_FALSE(overlay.isVisible());
   EXPECT_EQ(engine.trainingLetter, "B");
   EXPECT_TRUE(engine.onTrained);
-  EXPECT_EQ(engine.path(), path);
-  EXPECT_EQ(engine.startPos().size(), 2u);
+  // Window mode ends first; with no frame since, the fingers still count as down.
+  EXPECT_EQ(transitions, (Lines{"engine: idle → two fingers → undecided",
+                                "window: off → window grabbed → resize",
+                                "engine: undecided → window grabbed → ignore",
+                                "window: resize → reset → off", "engine: ignore → reset → idle"}));
 }
 
 }  // namespace

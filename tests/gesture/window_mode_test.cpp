@@ -33,10 +33,11 @@ class WindowModeTest : public EngineFixture {
   // mode starts 10 ms later. The fingers stay down.
   void enter(double seconds, bool resize = false) {
     slide(seconds, kHeld, kSlider, {0, 0}, {0, resize ? 6.0 : -6.0}, 1);
-    ASSERT_TRUE(engine.windowActive());
+    ASSERT_TRUE(windowMode());
     entered = at(seconds + 0.01);
     logLines.clear();
     sim.record.clear();
+    transitions.clear();
   }
 
   // Moves the pointer by screen points (y up).
@@ -75,16 +76,16 @@ TEST_F(WindowModeTest, EnteringStartsThePollAndLeavingStopsIt) {
     sim.time.advanceTo(at(t));
     logLines.clear();
     slide(t, kHeld, kSlider, {0, 0}, {0, resize ? 6.0 : -6.0}, 1);
-    ASSERT_TRUE(engine.windowActive());
+    ASSERT_TRUE(windowMode());
     EXPECT_EQ(logLines.back(), c.logLine);
     EXPECT_TRUE(blocker.windowMode());
-    EXPECT_EQ(engine.windowResize(), resize);
+    EXPECT_EQ(windowResizing(), resize);
     EXPECT_EQ(sim.time.pendingCount(), 1u);
     EXPECT_NEAR(sim.time.nextDueTime() - at(t + 0.01), 1.0 / 60, 1e-6);
 
     engine.endWindowMode();
     EXPECT_EQ(logLines.back(), "창 모드 끔");
-    EXPECT_FALSE(engine.windowActive());
+    EXPECT_FALSE(windowMode());
     EXPECT_FALSE(blocker.windowMode());
     EXPECT_FALSE(cursor.isShown());
     EXPECT_FALSE(mover.isActive());
@@ -100,19 +101,22 @@ TEST_F(WindowModeTest, EndedBetweenFramesWithNoFingerDownTheNextTouchIsFresh) {
   enter(0);
   lift(0.05);
   engine.endWindowMode();  // Escape, seen by the event tap
-  EXPECT_EQ(engine.mode(), Mode::idle);
+  EXPECT_EQ(mode(), Mode::idle);
+  EXPECT_EQ(transitions, (Lines{"window: move → click or Escape → off",
+                                "engine: ignore → window mode ended → idle"}));
   send(0.5, {kHeld, {2, 3, 75, 40}});
-  EXPECT_EQ(engine.mode(), Mode::undecided);
+  EXPECT_EQ(mode(), Mode::undecided);
 }
 
 TEST_F(WindowModeTest, EndedWhileAFingerIsDownTheTouchIsIgnoredUntilItLifts) {
   enter(0);
   engine.endWindowMode();
-  EXPECT_EQ(engine.mode(), Mode::ignore);
+  EXPECT_EQ(mode(), Mode::ignore);
+  EXPECT_EQ(transitions, Lines{"window: move → click or Escape → off"});
   send(0.05, {kHeld, {2, 3, 75, 40}});
-  EXPECT_EQ(engine.mode(), Mode::ignore);
+  EXPECT_EQ(mode(), Mode::ignore);
   lift(0.1);
-  EXPECT_EQ(engine.mode(), Mode::idle);
+  EXPECT_EQ(mode(), Mode::idle);
 }
 
 // --- following the pointer -----------------------------------------------------------------
@@ -156,7 +160,7 @@ TEST_F(WindowModeTest, PollFollowsThePointerSixtyTimesASecond) {
   }
   sim.time.advanceTo(entered + 0.3);
   EXPECT_EQ(windowFrame().origin, (Point{110, 100}));
-  EXPECT_TRUE(engine.windowActive());
+  EXPECT_TRUE(windowMode());
 }
 
 TEST_F(WindowModeTest, ClickEndsWindowModeOnlyAQuarterSecondAfterEntering) {
@@ -164,13 +168,14 @@ TEST_F(WindowModeTest, ClickEndsWindowModeOnlyAQuarterSecondAfterEntering) {
   // A button still down from before the gesture.
   sim.screens.setPressedMouseButtons(1);
   sim.time.advanceTo(entered + 0.24);
-  EXPECT_TRUE(engine.windowActive());
+  EXPECT_TRUE(windowMode());
   sim.screens.setPressedMouseButtons(2);  // the right button is no click
   sim.time.advanceTo(entered + 0.5);
-  EXPECT_TRUE(engine.windowActive());
+  EXPECT_TRUE(windowMode());
   sim.screens.setPressedMouseButtons(3);
   sim.time.advanceTo(entered + 0.52);
-  EXPECT_FALSE(engine.windowActive());
+  EXPECT_FALSE(windowMode());
+  EXPECT_EQ(transitions.front(), "window: move → click → off");
   EXPECT_EQ(logLines, (Lines{"클릭 → 창 모드 끝", "창 모드 끔"}));
   EXPECT_EQ(sim.time.pendingCount(), 0u);
 }
@@ -183,9 +188,9 @@ TEST_F(WindowModeTest, ClickSeenAtTheStartOfAFrameEndsItBeforeTheFrameCounts) {
   // the click, and the lift is then no tap.
   sim.screens.setPressedMouseButtons(1);
   send(0.4, {});
-  EXPECT_FALSE(engine.windowActive());
+  EXPECT_FALSE(windowMode());
   EXPECT_EQ(logLines, (Lines{"클릭 → 창 모드 끝", "창 모드 끔"}));
-  EXPECT_EQ(engine.mode(), Mode::idle);
+  EXPECT_EQ(mode(), Mode::idle);
 }
 
 // --- taps ----------------------------------------------------------------------------------
@@ -219,11 +224,13 @@ TEST_F(WindowModeTest, OnlyAQuickStillLoneTapLateEnoughEndsWindowMode) {
     enter(base);
     lift(base + 0.02);
     for (const Frame& f : c.frames) send(base + f.t, f.touches);
-    EXPECT_EQ(engine.windowActive(), !c.ends);
+    EXPECT_EQ(windowMode(), !c.ends);
     if (c.ends) {
       EXPECT_EQ(logLines, (Lines{"탭 → 창 모드 끝", "창 모드 끔"}));
+      EXPECT_EQ(transitions,
+                (Lines{"window: move → tap → off", "engine: ignore → window mode ended → idle"}));
       // Nothing is left to wait for: the next touch starts afresh.
-      EXPECT_EQ(engine.mode(), Mode::idle);
+      EXPECT_EQ(mode(), Mode::idle);
       EXPECT_FALSE(blocker.blocking());
     } else {
       EXPECT_TRUE(logLines.empty()) << testing::PrintToString(logLines);
@@ -239,13 +246,13 @@ TEST_F(WindowModeTest, FingersOfTheEntryGestureNeverTap) {
   // Both lifted quickly, one after the other, well after the tap grace.
   send(0.35, {kHeld});
   send(0.36, {});
-  EXPECT_TRUE(engine.windowActive());
+  EXPECT_TRUE(windowMode());
   engine.endWindowMode();
   // A carried finger that is still down keeps a new finger from being alone.
   enter(1);
   send(1.4, {kHeld, kSlider, {5, 3, 90, 30}});
   send(1.45, {kHeld, kSlider});
-  EXPECT_TRUE(engine.windowActive());
+  EXPECT_TRUE(windowMode());
   EXPECT_TRUE(logLines.empty()) << testing::PrintToString(logLines);
 }
 
@@ -284,13 +291,13 @@ TEST_F(WindowModeTest, SecondGestureSwitchesOrEnds) {
     enter(base, c.resize);
     lift(base + 0.02);
     slide(base + 0.1, {3, 3, 40, 40}, {4, 3, 65, 40}, {0, 0}, {0, c.slide}, c.steps);
-    EXPECT_EQ(engine.windowActive(), c.after.has_value());
+    EXPECT_EQ(windowMode(), c.after.has_value());
     if (c.after) {
-      EXPECT_EQ(engine.windowResize(), *c.after);
+      EXPECT_EQ(windowResizing(), *c.after);
     }
     EXPECT_EQ(logLines, c.log);
     EXPECT_TRUE(blocker.blocking());
-    EXPECT_EQ(engine.mode(), Mode::ignore);
+    EXPECT_EQ(mode(), Mode::ignore);
     if (c.after && *c.after != c.resize) {
       ASSERT_FALSE(effects("badge").empty());
       EXPECT_EQ(effects("badge").back().rfind(*c.after ? "show resize " : "show move ", 0), 0u);
@@ -320,8 +327,8 @@ TEST_F(WindowModeTest, SecondGestureNeedsAHeldFingerAVerticalSlideOnTheRightSide
     enter(base);
     lift(base + 0.02);
     slide(base + 0.1, {3, 3, 40, 40}, c.slider, c.fixedMove, c.sliderMove, 1);
-    EXPECT_TRUE(engine.windowActive());
-    EXPECT_FALSE(engine.windowResize());
+    EXPECT_TRUE(windowMode());
+    EXPECT_FALSE(windowResizing());
     EXPECT_TRUE(logLines.empty()) << testing::PrintToString(logLines);
     engine.endWindowMode();
     lift(base + 0.9);
@@ -336,10 +343,10 @@ TEST_F(WindowModeTest, FingersOfASwitchNeverTapEvenWhenOneLandedAlone) {
   send(0.4, {{3, 3, 40, 40}});
   send(0.41, {{3, 4, 40, 40}, {4, 3, 65, 40}});
   send(0.45, {{3, 4, 40, 40}, {4, 4, 65, 46}});
-  ASSERT_TRUE(engine.windowResize());
+  ASSERT_TRUE(windowResizing());
   send(0.5, {{4, 4, 65, 46}});
   send(0.55, {});
-  EXPECT_TRUE(engine.windowActive());
+  EXPECT_TRUE(windowMode());
   EXPECT_EQ(logLines, Lines{"창 모드: 크기"});
 }
 
@@ -406,7 +413,7 @@ TEST_F(WindowModeTest, SampledTouchReportsTheHeldFingersDriftAndTheSlide) {
       EXPECT_EQ(told[0].right, c.sample->right);
       EXPECT_NEAR(told[0].spread, c.sample->spread, 1e-9);
     }
-    EXPECT_EQ(engine.mode(), Mode::idle);
+    EXPECT_EQ(mode(), Mode::idle);
     EXPECT_FALSE(blocker.blocking());
     t += 1;
   }
@@ -422,14 +429,14 @@ TEST_F(WindowModeTest, LiftingOneSampledFingerReportsAtOnceAndIgnoresTheOther) {
   send(0.01, {kHeld, {2, 4, 65, 46}});
   send(0.02, {kHeld});
   EXPECT_EQ(told, 1);
-  EXPECT_EQ(engine.mode(), Mode::ignore);
+  EXPECT_EQ(mode(), Mode::ignore);
   EXPECT_TRUE(blocker.blocking());
   // The finger left behind draws nothing and starts nothing.
   send(0.03, {{1, 4, 50, 50}});
   send(0.04, {{1, 4, 50, 50}, {3, 3, 80, 50}});
-  EXPECT_EQ(engine.mode(), Mode::ignore);
+  EXPECT_EQ(mode(), Mode::ignore);
   lift(0.05);
-  EXPECT_EQ(engine.mode(), Mode::idle);
+  EXPECT_EQ(mode(), Mode::idle);
   EXPECT_FALSE(blocker.blocking());
   EXPECT_EQ(told, 1);
 }
@@ -441,6 +448,7 @@ TEST_F(WindowModeTest, WindowFollowsThePointerUntilTheModeEnds) {
     const char* name;
     std::function<void(double base)> end;  // from 0.5 s after `base`
     Lines log;
+    std::string ending;  // the window mode transition it makes
   };
   const Case cases[] = {
       {"tap",
@@ -448,25 +456,29 @@ TEST_F(WindowModeTest, WindowFollowsThePointerUntilTheModeEnds) {
          send(base + 0.5, {{5, 3, 60, 30}});
          send(base + 0.6, {});
        },
-       {"탭 → 창 모드 끝", "창 모드 끔"}},
+       {"탭 → 창 모드 끝", "창 모드 끔"},
+       "window: move → tap → off"},
       {"click",
        [this](double base) {
          sim.screens.setPressedMouseButtons(1);
          sim.time.advanceTo(at(base + 0.6));
        },
-       {"클릭 → 창 모드 끝", "창 모드 끔"}},
+       {"클릭 → 창 모드 끝", "창 모드 끔"},
+       "window: move → click → off"},
       {"Escape at the event tap",
        [this](double) {
          sim.eventTap.inject({.type = TapEventType::keyDown, .keyCode = 53});
          sim.time.runUntilIdle();
        },
-       {"창 모드 끔"}},
+       {"창 모드 끔"},
+       "window: move → click or Escape → off"},
       {"same gesture",
        [this](double base) {
          slide(base + 0.5, {3, 3, 40, 40}, {4, 3, 65, 40}, {0, 0}, {0, -6}, 2);
          lift(base + 0.6);
        },
-       {"창 모드 끔"}},
+       {"창 모드 끔"},
+       "window: move → same gesture → off"},
   };
   ASSERT_TRUE(blocker.start());
   double base = 0;
@@ -485,10 +497,11 @@ TEST_F(WindowModeTest, WindowFollowsThePointerUntilTheModeEnds) {
     sim.time.advanceTo(at(base + 0.4));
     EXPECT_EQ(windowFrame(), (Rect{{130, 120}, {600, 400}}));
     c.end(base);
-    EXPECT_FALSE(engine.windowActive());
+    EXPECT_FALSE(windowMode());
     EXPECT_EQ(logLines, c.log);
+    EXPECT_EQ(std::count(transitions.begin(), transitions.end(), c.ending), 1);
     EXPECT_FALSE(mover.isActive());
-    EXPECT_EQ(engine.mode(), Mode::idle);
+    EXPECT_EQ(mode(), Mode::idle);
     // The pointer moving on leaves the window where it is.
     movePointer(50, 50);
     sim.time.advance(0.1);

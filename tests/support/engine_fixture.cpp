@@ -13,6 +13,26 @@ EngineFixture::EngineFixture() : origin_(sim.time.now()) {
   debugLog.setListener([this](const std::string& message) { logLines.push_back(message); });
   engine.setBugListener(
       [](const std::string& message) { ADD_FAILURE() << "gesture engine bug: " << message; });
+  engine.setTrace([this](const Transition& transition) { traced(transition); });
+}
+
+void EngineFixture::traced(const Transition& transition) {
+  transitions.push_back(describe(transition));
+  EXPECT_NE(transition.from, transition.to) << transitions.back();
+  if (transition.machine == "window") {
+    EXPECT_EQ(transition.from, windowState_) << transitions.back();
+    windowState_ = transition.to;
+    return;
+  }
+  EXPECT_EQ(transition.from, toString(mode_)) << transitions.back();
+  using Mode = GestureEngine::Mode;
+  for (Mode m : {Mode::idle, Mode::undecided, Mode::drawing, Mode::ignore, Mode::windowSample}) {
+    if (transition.to == toString(m)) {
+      mode_ = m;
+      return;
+    }
+  }
+  ADD_FAILURE() << "a transition to no mode: " << transitions.back();
 }
 
 TouchFrame EngineFixture::frame(const std::vector<Finger>& touches, Size pad) {

@@ -54,8 +54,8 @@ class ObservedEngine : public GestureEngine {
   bool grabWindow() override {
     return windowUnderPointer ? *windowUnderPointer : GestureEngine::grabWindow();
   }
-  std::optional<Recognizer::Result> recognizeStroke() const override {
-    return recognition ? recognition : GestureEngine::recognizeStroke();
+  std::optional<Recognizer::Result> recognizeStroke(const Stroke& stroke) const override {
+    return recognition ? recognition : GestureEngine::recognizeStroke(stroke);
   }
 };
 
@@ -64,8 +64,11 @@ class ObservedEngine : public GestureEngine {
 //
 // What the engine did lands in `sim.record` as the desktop saw it ("overlay path 3",
 // "overlay show", "overlay hide", "badge show move 485 285", "badge hide", "pointer hide") and
-// its diagnostic messages in `logLines`. The pointer rests at (500, 300) on one 1440 × 900
-// screen. A test fails when the engine reports an inconsistency in its own state.
+// its diagnostic messages in `logLines`, and every transition it reports in `transitions`
+// ("engine: idle → two fingers → undecided"); `mode()` and `windowMode()` are the states those
+// transitions tell. The pointer rests at (500, 300) on one 1440 × 900 screen. A test fails when
+// the engine reports an inconsistency in its own state, or a transition from a state other than
+// the one it last reported.
 class EngineFixture : public ::testing::Test, protected EngineDesk {
  protected:
   EngineFixture();
@@ -86,11 +89,21 @@ class EngineFixture : public ::testing::Test, protected EngineDesk {
   // The fixture's time origin plus `seconds`.
   double at(double seconds) const { return origin_ + seconds; }
 
+  // The engine's mode and window mode as its latest transitions reported them.
+  GestureEngine::Mode mode() const { return mode_; }
+  bool windowMode() const { return windowState_ != "off"; }
+  bool windowResizing() const { return windowState_ == "resize"; }
+
   ObservedEngine engine{engineServices()};
   std::vector<std::string> logLines;
+  std::vector<std::string> transitions;
 
  private:
+  void traced(const Transition& transition);
+
   double origin_;
+  GestureEngine::Mode mode_ = GestureEngine::Mode::idle;
+  std::string windowState_ = "off";
 };
 
 }  // namespace vt

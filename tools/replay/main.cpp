@@ -3,7 +3,8 @@
 //   velkintouch-replay [--config DIR] FILE
 //   velkintouch-replay [--config DIR] --evemu FILE [--device DESC]
 // --train LETTER stores every stroke as a trained shape of LETTER instead of recognising it, as
-// the settings window's training does.
+// the settings window's training does. --trace also prints every change of the gesture engine's
+// mode and of window mode, as "trace " lines among the others.
 // FILE "-" reads standard input.
 
 #include <fstream>
@@ -17,9 +18,8 @@
 namespace {
 
 int usage() {
-  std::cerr
-      << "usage: velkintouch-replay [--config DIR] [--train LETTER] [--evemu [--device DESC]] "
-         "FILE\n";
+  std::cerr << "usage: velkintouch-replay [--config DIR] [--train LETTER] [--trace] "
+               "[--evemu [--device DESC]] FILE\n";
   return 2;
 }
 
@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> trainingLetter;
   std::optional<std::string> file;
   bool evemu = false;
+  bool trace = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--config" && i + 1 < argc) {
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
       devicePath = argv[++i];
     } else if (argument == "--evemu") {
       evemu = true;
+    } else if (argument == "--trace") {
+      trace = true;
     } else if (!file && (argument == "-" || argument.rfind("--", 0) != 0)) {
       file = argument;
     } else {
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
   }
   vt::ReplaySession session(std::cout, configFolder);
   if (trainingLetter) session.train(*trainingLetter);
+  if (trace) session.trace();
   session.run(events.value());
   return 0;
 }

@@ -76,6 +76,7 @@ ReplaySession::ReplaySession(std::ostream& out, const std::optional<std::string>
 }
 
 ReplaySession::~ReplaySession() {
+  GestureEngine::shared().setTrace(nullptr);
   app_.reset();
   sim_.record.setListener(nullptr);
   DebugLog::shared().setListener(nullptr);
@@ -142,6 +143,11 @@ void ReplaySession::deliver(const RecordedEvent& event) {
 
 void ReplaySession::train(const std::string& letter) {
   GestureEngine::shared().trainingLetter = letter;
+}
+
+void ReplaySession::trace() {
+  GestureEngine::shared().setTrace(
+      [this](const Transition& transition) { out_ << "trace " << describe(transition) << '\n'; });
 }
 
 void ReplaySession::run(const std::vector<RecordedEvent>& events) {

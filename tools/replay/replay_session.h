@@ -30,6 +30,7 @@ namespace vt {
 //   open <target>            a file or address opened
 //   media <type>             a media key
 //   dock <notification>      a Dock command
+//   trace <transition>       with `trace()` only: a change of the engine's or window mode's state
 class ReplaySession {
  public:
   static constexpr int kTestPid = 4242;
@@ -50,6 +51,9 @@ class ReplaySession {
   void run(const std::vector<RecordedEvent>& events);
   // Strokes from now on train `letter` instead of being recognised.
   void train(const std::string& letter);
+  // From now on every change of the gesture engine's mode and of window mode is printed too,
+  // in its place among the other lines: "trace engine: idle → two fingers → undecided".
+  void trace();
 
   // The printed form of a record line, or nothing for effects the tool does not print.
   static std::optional<std::string> printable(const std::string& recordLine);
