@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (.clang-tidy: bugprone, performance, function size) over the logic folders,
 # which build without any toolkit. Needs a configured build for its compile commands.
-# Usage: scripts/tidy.sh [build folder]   (build/debug by default)
+# Usage: [TIDY_JOBS=n] scripts/tidy.sh [build folder]   (build/debug, all cores by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/debug}"
@@ -16,7 +16,7 @@ existing=()
 for f in "${folders[@]}"; do [ -d "$f" ] && existing+=("$f"); done
 # main.cpp is the Linux program's entry and sees the toolkit; it is not logic.
 find "${existing[@]}" -name '*.cpp' ! -name main.cpp -print0 |
-  xargs -0 -P "$(nproc)" -n 4 "$tidy" -p "$build" --quiet \
+  xargs -0 -P "${TIDY_JOBS:-$(nproc)}" -n 4 "$tidy" -p "$build" --quiet \
     --extra-arg=-Wno-unknown-warning-option 2>&1 |
   grep -v -E '^[0-9]+ warnings? generated|^Suppressed [0-9]+ warnings|^Use -header-filter' |
   tee "$build/tidy.log"

@@ -104,6 +104,7 @@ std::optional<std::string_view> defaultKey(ActionKind kind) {
 const std::vector<ActionKind>& allActionKinds() {
   static const std::vector<ActionKind> all = [] {
     std::vector<ActionKind> kinds;
+    kinds.reserve(std::size(kKinds));
     for (const auto& entry : kKinds) kinds.push_back(entry.kind);
     return kinds;
   }();

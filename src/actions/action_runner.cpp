@@ -89,10 +89,18 @@ bool ActionRunner::isWellFormedAddress(std::string_view address) {
   return true;
 }
 
+// Each kind belongs to exactly one of the groups below; the first that knows it runs it.
 void ActionRunner::run(const CharAction& action) {
+  if (runKeyOrWindowAction(action.kind)) return;
+  if (runDesktopAction(action)) return;
+  if (runMediaAction(action.kind)) return;
+  runOpeningAction(action);
+}
+
+// Keys sent to the front application, and what is done to it or its window.
+bool ActionRunner::runKeyOrWindowAction(ActionKind kind) {
   WindowMover::Services& windows = services_.windows;
-  AppLauncher& launcher = services_.launcher;
-  switch (action.kind) {
+  switch (kind) {
     case ActionKind::newTab:
     case ActionKind::reopenTab:
     case ActionKind::refresh:
@@ -104,78 +112,106 @@ void ActionRunner::run(const CharAction& action) {
     case ActionKind::save:
     case ActionKind::copy:
     case ActionKind::paste:
-      postKeyOf(action.kind);
-      return;
+      postKeyOf(kind);
+      return true;
     case ActionKind::closeTab:
       // A sheet or dialog in front would swallow command-W; answer it instead.
-      if (WindowMover::pressDefaultButtonIfDialog(windows)) return;
-      postKeyOf(action.kind);
-      return;
+      if (WindowMover::pressDefaultButtonIfDialog(windows)) return true;
+      postKeyOf(kind);
+      return true;
     case ActionKind::quit:
-      launcher.quitFront();
-      return;
+      services_.launcher.quitFront();
+      return true;
     case ActionKind::hide:
       WindowMover::hideApp(windows);
-      return;
+      return true;
     case ActionKind::fullScreen:
       WindowMover::toggleFullScreen(windows);
-      return;
+      return true;
     case ActionKind::minimize:
       WindowMover::minimize(windows);
-      return;
+      return true;
     case ActionKind::zoom:
       WindowMover::pressZoom(windows);
-      return;
+      return true;
     case ActionKind::maximize:
       WindowMover::maximize(windows, WindowMover::Part::full);
-      return;
+      return true;
     case ActionKind::maximizeLeft:
       WindowMover::maximize(windows, WindowMover::Part::left);
-      return;
+      return true;
     case ActionKind::maximizeRight:
       WindowMover::maximize(windows, WindowMover::Part::right);
-      return;
+      return true;
     case ActionKind::unmaximize:
       WindowMover::unmaximize(windows);
-      return;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The desktop's own views, and typed shortcuts.
+bool ActionRunner::runDesktopAction(const CharAction& action) {
+  AppLauncher& launcher = services_.launcher;
+  switch (action.kind) {
     case ActionKind::showDesktop:
       if (!dockNotification("com.apple.showdesktop.awake")) postKeyOf(action.kind);
-      return;
+      return true;
     case ActionKind::missionControl:
       if (!dockNotification("com.apple.expose.awake")) postKeyOf(action.kind);
-      return;
+      return true;
     case ActionKind::launchpad:
       if (auto library = launcher.launching().appLibrary();
           library && services_.files.exists(*library))
         launcher.openApp(*library);
       else if (!dockNotification("com.apple.launchpad.toggle"))
         postKeyOf(action.kind);
-      return;
+      return true;
     case ActionKind::appWindows:
       if (!dockNotification("com.apple.expose.front.awake")) postKeyOf(action.kind);
-      return;
+      return true;
     case ActionKind::onePasswordFill:
     case ActionKind::onePasswordQuick:
       if (action.value.empty())
         postKeyOf(action.kind);
       else
         post(action.value);
-      return;
+      return true;
+    case ActionKind::shortcut:
+      post(action.value);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ActionRunner::runMediaAction(ActionKind kind) {
+  switch (kind) {
     case ActionKind::playPause:
       media(kPlayPause);
-      return;
+      return true;
     case ActionKind::nextTrack:
       media(kNextTrack);
-      return;
+      return true;
     case ActionKind::previousTrack:
       media(kPreviousTrack);
-      return;
+      return true;
     case ActionKind::volumeUp:
       media(kSoundUp);
-      return;
+      return true;
     case ActionKind::volumeDown:
       media(kSoundDown);
-      return;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Applications, files and web pages to open.
+void ActionRunner::runOpeningAction(const CharAction& action) {
+  AppLauncher& launcher = services_.launcher;
+  switch (action.kind) {
     case ActionKind::browser:
       if (auto browser = services_.workspace.applicationForAddress(kBrowserProbeAddress))
         launcher.openHere(*browser);
@@ -197,8 +233,7 @@ void ActionRunner::run(const CharAction& action) {
       if (isWellFormedAddress(address)) services_.workspace.openAddress(address);
       return;
     }
-    case ActionKind::shortcut:
-      post(action.value);
+    default:
       return;
   }
 }

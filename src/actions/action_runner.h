@@ -63,6 +63,11 @@ class ActionRunner {
   static bool isWellFormedAddress(std::string_view address);
 
  private:
+  // The groups of kinds run() hands an action to; each returns whether the kind was its own.
+  bool runKeyOrWindowAction(ActionKind kind);
+  bool runDesktopAction(const CharAction& action);
+  bool runMediaAction(ActionKind kind);
+  void runOpeningAction(const CharAction& action);
   void post(std::string_view combination);
   // Posts the desktop's combination for the kind, when it has one.
   void postKeyOf(ActionKind kind);

@@ -37,7 +37,7 @@ AppLauncher::Locations AppLauncher::Locations::standard(const std::string& homeF
 
 AppLauncher::Locations AppLauncher::Locations::under(const std::string& root) const {
   Locations moved = *this;
-  for (auto& folder : moved.searchFolders) folder = root + folder;
+  for (auto& folder : moved.searchFolders) folder.insert(0, root);
   moved.fileManager = root + fileManager;
   moved.appLibrary = root + appLibrary;
   return moved;
@@ -141,6 +141,7 @@ void AppLauncher::openHere(const std::string& location) {
     return;
   }
   std::vector<int> pids;
+  pids.reserve(running.size());
   for (auto& app : running) pids.push_back(app->processIdentifier());
   if (hasWindowHere(pids)) {
     services_.workspace.openApplication(location, true);
@@ -154,8 +155,8 @@ void AppLauncher::openHere(const std::string& location) {
             [this, app, pids, location, id = *bundleId] { askForWindow(app, pids, location, id); });
 }
 
-void AppLauncher::askForWindow(RunningApp app, std::vector<int> pids, std::string location,
-                               std::string bundleId) {
+void AppLauncher::askForWindow(const RunningApp& app, const std::vector<int>& pids,
+                               const std::string& location, const std::string& bundleId) {
   auto key = Shortcut::parse(keys_->newWindowKey(bundleId));
   if (key) {
     RunningApp front = services_.workspace.frontmostApplication();
@@ -181,7 +182,7 @@ void AppLauncher::askForWindow(RunningApp app, std::vector<int> pids, std::strin
   });
 }
 
-void AppLauncher::waitFront(RunningApp app, int tries, std::function<void()> then) {
+void AppLauncher::waitFront(const RunningApp& app, int tries, std::function<void()> then) {
   RunningApp front = services_.workspace.frontmostApplication();
   bool isFront = front && front->processIdentifier() == app->processIdentifier();
   if (tries < 1 || isFront) {

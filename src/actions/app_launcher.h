@@ -106,7 +106,7 @@ class AppLauncher {
   void quitFront();
 
   // Calls `then` once `app` is frontmost or after `tries` checks (0.03 s after the last check).
-  void waitFront(RunningApp app, int tries, std::function<void()> then);
+  void waitFront(const RunningApp& app, int tries, std::function<void()> then);
   // Calls `then(true)` as soon as one of `pids` has a normal window on the current space, or
   // `then(false)` after `tries` further checks 0.03 s apart. The first check is immediate.
   void waitForWindow(std::vector<int> pids, int tries, std::function<void(bool)> then);
@@ -118,8 +118,8 @@ class AppLauncher {
 
  private:
   void postCombination(const std::optional<std::string>& text);
-  void askForWindow(RunningApp app, std::vector<int> pids, std::string location,
-                    std::string bundleId);
+  void askForWindow(const RunningApp& app, const std::vector<int>& pids,
+                    const std::string& location, const std::string& bundleId);
   RunningApp applicationBehind(const RunningApp& front);
 
   Services services_;

@@ -281,53 +281,20 @@ void GestureEngine::classify(const Touching& touching) {
   const Point sliderStart = secondSlides ? s1->second : s0->second;
   const double dx = sliderNow.x - sliderStart.x;
   const double dy = sliderNow.y - sliderStart.y;
-  const bool vertical = std::abs(dy) > kVerticalRatio * std::abs(dx);
-  const bool sideOK = (slider.x > fixed.x) == config_.winSlideRight();
-  const bool movedUp = dy > 0;
-  const bool resize = movedUp != config_.winMoveUp();
+  PairMotion motion;
+  motion.maxMove = maxMove;
+  motion.minMove = minMove;
+  motion.elapsed = clock_.now() - beginTime_;
+  motion.held =
+      minMove < std::max(config_.winFixMax(), kHeldFloorMM) && minMove < kHeldShare * maxMove;
+  motion.vertical = std::abs(dy) > kVerticalRatio * std::abs(dx);
+  motion.sideOK = (slider.x > fixed.x) == config_.winSlideRight();
+  motion.resize = (dy > 0) != config_.winMoveUp();
 
   const bool windowCandidate = config_.moveEnabled() && !trainingLetter &&
                                (!wide_ || !config_.drawEnabled()) &&
                                startSpread_ >= config_.winSpreadMin();
-  const bool held =
-      minMove < std::max(config_.winFixMax(), kHeldFloorMM) && minMove < kHeldShare * maxMove;
-  const double elapsed = clock_.now() - beginTime_;
-  const double slideMin = std::max(kSlideFloorMM, config_.winSlideMin());
-
-  if (windowCandidate) {
-    if (held && !iconEarly_ && maxMove > kEarlyIconMoveMM && elapsed >= kEarlyIconDelay &&
-        vertical && sideOK) {
-      cursor_.show(resize);
-      iconEarly_ = true;
-      if (overlayEarly_) {
-        overlay_.finish(std::nullopt);
-        overlayEarly_ = false;
-      }
-    }
-    if (maxMove > slideMin) {
-      if (held) {
-        blocker_.setBlocking(true);  // the rest of this touch is swallowed, window or not
-        if (vertical && sideOK) {
-          cursor_.show(resize);
-          if (grabWindow()) {
-            startWindowMode({t0.id, t1.id}, resize);
-            return;
-          }
-          cursor_.hide();
-          enter(Mode::ignore, "no window");
-          return;
-        }
-        enter(Mode::ignore, "held slide");
-        return;
-      }
-      if (minMove < kCandidateNearMM) {
-        log(formatted("창 후보 탈락: 고정 %.1fmm · 밀기 %.1fmm · %.2f초", minMove, maxMove,
-                      elapsed));
-      }
-    } else if (held) {
-      return;  // keep watching the slide
-    }
-  }
+  if (windowCandidate && classifyWindowSlide(touching, motion)) return;
 
   if (wide_ || trainingLetter) {
     if (!config_.drawEnabled() && !trainingLetter) return;
@@ -348,6 +315,40 @@ void GestureEngine::classify(const Touching& touching) {
     }
     enter(Mode::ignore, "scroll");  // left to reach the system
   }
+}
+
+bool GestureEngine::classifyWindowSlide(const Touching& touching, const PairMotion& m) {
+  if (m.held && !iconEarly_ && m.maxMove > kEarlyIconMoveMM && m.elapsed >= kEarlyIconDelay &&
+      m.vertical && m.sideOK) {
+    cursor_.show(m.resize);
+    iconEarly_ = true;
+    if (overlayEarly_) {
+      overlay_.finish(std::nullopt);
+      overlayEarly_ = false;
+    }
+  }
+  const double slideMin = std::max(kSlideFloorMM, config_.winSlideMin());
+  if (m.maxMove <= slideMin) return m.held;  // a held finger: keep watching the slide
+  if (m.held) {
+    blocker_.setBlocking(true);  // the rest of this touch is swallowed, window or not
+    if (m.vertical && m.sideOK) {
+      cursor_.show(m.resize);
+      if (grabWindow()) {
+        startWindowMode({touching[0].id, touching[1].id}, m.resize);
+        return true;
+      }
+      cursor_.hide();
+      enter(Mode::ignore, "no window");
+      return true;
+    }
+    enter(Mode::ignore, "held slide");
+    return true;
+  }
+  if (m.minMove < kCandidateNearMM) {
+    log(formatted("창 후보 탈락: 고정 %.1fmm · 밀기 %.1fmm · %.2f초", m.minMove, m.maxMove,
+                  m.elapsed));
+  }
+  return false;
 }
 
 void GestureEngine::reset() {

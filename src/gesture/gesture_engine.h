@@ -157,6 +157,18 @@ class GestureEngine {
   void touchDown(const TouchFrame& contacts, const Touching& touching);
   void begin(const Touching& touching, const char* why);
   void classify(const Touching& touching);
+  // How the pair has moved since it landed, as classify() weighs it for a window gesture.
+  struct PairMotion {
+    double maxMove = 0;
+    double minMove = 0;
+    double elapsed = 0;
+    bool held = false;      // one finger stayed while the other slid
+    bool vertical = false;  // the slide is mostly up or down
+    bool sideOK = false;    // the sliding finger is on the configured side
+    bool resize = false;
+  };
+  // The window gesture's part of classify(); true when it has decided this touch.
+  bool classifyWindowSlide(const Touching& touching, const PairMotion& m);
   void windowModeEnded();
   void checkConsistency();
 

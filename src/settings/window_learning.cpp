@@ -19,6 +19,7 @@ std::optional<LearnedWindowGesture> learnWindowGesture(const std::vector<WindowS
                                                        const std::vector<WindowSample>& resize) {
   auto ups = [](const std::vector<WindowSample>& samples) {
     std::vector<bool> values;
+    values.reserve(samples.size());
     for (const auto& sample : samples) values.push_back(sample.up);
     return values;
   };

@@ -237,7 +237,7 @@ void EvdevDecoder::addPlaceholders(std::vector<Contact>& contacts) const {
   }
 }
 
-std::vector<PadFrame> EvdevDecoder::finishFrame(double time, std::vector<Contact> current) {
+std::vector<PadFrame> EvdevDecoder::finishFrame(double time, const std::vector<Contact>& current) {
   // One contact per id: a confused device must not show the engine the same finger twice.
   std::vector<Contact> unique;
   for (const Contact& c : current) {

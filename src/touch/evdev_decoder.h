@@ -161,7 +161,7 @@ class EvdevDecoder {
   std::vector<Contact> anonymousContacts();
   void addPlaceholders(std::vector<Contact>& contacts) const;
   int toolCount() const;
-  std::vector<PadFrame> finishFrame(double time, std::vector<Contact> current);
+  std::vector<PadFrame> finishFrame(double time, const std::vector<Contact>& current);
 
   AxisInfo xAxis_;
   AxisInfo yAxis_;

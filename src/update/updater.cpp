@@ -154,10 +154,11 @@ void Updater::check(bool manual) {
     finish(manual ? std::optional<std::string>(kNoInfoMessage) : std::nullopt);
     return;
   }
-  services_.http.fetch(*address, kFeedTimeout,
-                       [this, manual, installed = *installed](std::optional<std::string> body) {
-                         received(manual, installed, body);
-                       });
+  services_.http.fetch(
+      *address, kFeedTimeout,
+      [this, manual, installed = *installed](const std::optional<std::string>& body) {
+        received(manual, installed, body);
+      });
 }
 
 void Updater::received(bool manual, const std::string& installedBundle,
