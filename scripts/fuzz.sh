@@ -22,13 +22,16 @@ if [ -x /usr/bin/llvm-symbolizer-14 ]; then
   export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
 fi
 
-# The real touchpad captures beside the repository (the shared recordings), each followed by a NUL
+# The real touchpad captures kept in the repository (tests/data/touchpad), each followed by a NUL
 # and its separate device description where it needs one, as extra inputs to replay; prints the
 # folder they were put in.
 real_touchpad_inputs() {
-  local root=../shared/data/touchpad out=build/fuzz/real/touchpad_recording
+  local root=tests/data/touchpad out=build/fuzz/real/touchpad_recording
   local devices="$root/chromiumos_autotest/client/site_tests/firmware_TouchMTB/tests/device"
-  [ -d "$root" ] || return 0
+  if [ ! -d "$root" ]; then
+    echo "fuzz: no touchpad recordings at $root" >&2
+    return 1
+  fi
   rm -rf "$out"
   mkdir -p "$out"
   local count=0 file stem desc

@@ -209,7 +209,9 @@ TEST(EvemuReaderTest, MalformedLinesNameTheirLine) {
 
 // ---- The real recordings ----
 
-const fs::path kRecordings = fs::path(VELKIN_DATA_DIR) / "touchpad";
+// Kept in the repository (with their sources and licences in MANIFEST.txt) so that every clone
+// replays the same captures.
+const fs::path kRecordings = fs::path(VELKIN_SOURCE_DIR) / "tests/data/touchpad";
 const fs::path kDevices =
     kRecordings / "chromiumos_autotest/client/site_tests/firmware_TouchMTB/tests/device";
 
@@ -280,7 +282,7 @@ std::vector<TouchPoint> touching(const PadFrame& frame) {
 class RecordingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::is_directory(kRecordings)) GTEST_SKIP() << "no recordings at " << kRecordings;
+    ASSERT_TRUE(fs::is_directory(kRecordings)) << "no recordings at " << kRecordings;
   }
 };
 
