@@ -3,6 +3,11 @@
 // second launch hands over to the running copy, which opens its settings.
 //
 //   velkintouch [--settings] [--record FILE]
+//   velkintouch --play FILE [--evemu [--device DESC]] [--stay]
+//
+// --play takes a recorded session as the trackpad (no touchpad is opened) and performs its
+// pointer, click and key lines on the desktop; the program quits a second after the last line
+// unless --stay is given.
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
@@ -15,6 +20,7 @@
 #include "actions/config_folder.h"
 #include "actions/key_profile.h"
 #include "app/app_delegate.h"
+#include "app/playback.h"
 #include "app/session_recorder.h"
 #include "app/settings_window_host.h"
 #include "gesture/debug_log.h"
@@ -184,16 +190,47 @@ std::optional<std::string> optionValue(const QStringList& arguments, const QStri
   return arguments.at(at + 1).toStdString();
 }
 
+// Seconds the program runs on after the recording's last line, so that what the line started
+// (a "?" on screen, a window settling, momentum held back) comes to its end first.
+constexpr double kPlaybackSettleSeconds = 1.0;
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --play FILE [--evemu [--device DESC]] [--stay]: read before anything starts, even without a
+  // display, so that a malformed recording ends the program with its line number and nothing
+  // else happens.
+  QStringList options;
+  for (int i = 0; i < argc; ++i) options.push_back(QString::fromLocal8Bit(argv[i]));
+  std::unique_ptr<vt::Playback> playback;
+  const bool stay = options.contains(QStringLiteral("--stay"));
+  if (options.contains(QStringLiteral("--play"))) {
+    auto path = optionValue(options, QStringLiteral("--play"));
+    auto device = optionValue(options, QStringLiteral("--device"));
+    const bool evemu = options.contains(QStringLiteral("--evemu"));
+    if (!path || (device && !evemu)) {
+      std::fputs("usage: velkintouch --play FILE [--evemu [--device DESC]] [--stay]\n", stderr);
+      return 2;
+    }
+    auto read = vt::Playback::read(*path, evemu, device);
+    if (const auto* error = std::get_if<std::string>(&read)) {
+      std::fprintf(stderr, "velkintouch: %s\n", error->c_str());
+      return 2;
+    }
+    playback = std::move(std::get<std::unique_ptr<vt::Playback>>(read));
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velkin Touch"));
   // A status-bar program: closing its settings window does not end it.
   QApplication::setQuitOnLastWindowClosed(false);
 
   vt::SingleInstance instance;
-  if (!instance.claim(vt::SingleInstance::kOpenSettings)) return 0;
+  if (!instance.claim(vt::SingleInstance::kOpenSettings)) {
+    if (!playback) return 0;
+    std::fputs("velkintouch: another copy is running; quit it to play a recording\n", stderr);
+    return 1;
+  }
 
   auto connection = vt::X11Connection::open();
   if (!connection) {
@@ -210,22 +247,35 @@ int main(int argc, char** argv) {
   });
   vt::Platform::install(services->platform());
 
+  // A played recording stands in for the touchpads, which stay closed.
+  vt::TouchSource* played = nullptr;
+  if (playback) {
+    played = playback->source(services->clock, services->mainQueue, [&services, stay] {
+      if (!stay) services->mainQueue.schedule(kPlaybackSettleSeconds, [] { QApplication::quit(); });
+    });
+    if (!played) {
+      std::fputs("velkintouch: cannot open the X display to play the recording\n", stderr);
+      return 1;
+    }
+  }
+  vt::TouchSource& touchSource = played ? *played : services->touchSource;
+
   std::vector<std::string> arguments;
   for (const QString& argument : QApplication::arguments())
     arguments.push_back(argument.toStdString());
   vt::AppDelegate delegate(
       vt::AppDelegate::Services{
-          services->mainQueue, vt::Config::shared(), vt::GestureEngine::shared(),
-          services->touchSource, vt::EventBlocker::shared(), vt::Overlay::shared(),
-          vt::WindowCursor::shared(), services->accessibility, vt::Updater::shared(),
-          services->application, services->notifications, services->settingsWindow,
-          vt::SettingsVisibility::shared(), vt::DebugLog::shared()},
+          services->mainQueue, vt::Config::shared(), vt::GestureEngine::shared(), touchSource,
+          vt::EventBlocker::shared(), vt::Overlay::shared(), vt::WindowCursor::shared(),
+          services->accessibility, vt::Updater::shared(), services->application,
+          services->notifications, services->settingsWindow, vt::SettingsVisibility::shared(),
+          vt::DebugLog::shared()},
       arguments);
   vt::QtStatusItem statusItem(delegate.statusMenu());
   delegate.applicationDidFinishLaunching();
   statusItem.show();
 
-  const std::string reason = services->touchSource.failureReason();
+  const std::string reason = touchSource.failureReason();
   if (!reason.empty()) std::fprintf(stderr, "velkintouch: %s\n", reason.c_str());
 
   // --record FILE: every frame and key press goes to FILE as well, in the replay format.
@@ -241,9 +291,8 @@ int main(int argc, char** argv) {
                                                      [&recording](const std::string& line) {
                                                        recording << line << '\n' << std::flush;
                                                      });
-    auto handle = services->touchSource.onFrame;
-    services->touchSource.onFrame = [&recorder, handle](const vt::TouchFrame& touches,
-                                                        vt::Size pad) {
+    auto handle = touchSource.onFrame;
+    touchSource.onFrame = [&recorder, handle](const vt::TouchFrame& touches, vt::Size pad) {
       recorder->frame(touches, pad);
       if (handle) handle(touches, pad);
     };

@@ -1,0 +1,44 @@
+#include "app/playback.h"
+
+#include <vector>
+
+#include "app/recording_player.h"
+#include "app/session_file.h"
+#include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_user_input.h"
+
+namespace vt {
+
+struct Playback::Parts {
+  std::vector<RecordedEvent> events;
+  std::unique_ptr<X11Connection> connection;
+  std::unique_ptr<X11UserInput> input;
+  std::unique_ptr<RecordingPlayer> player;  // last: it works the input until it goes
+};
+
+Playback::Playback(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+Playback::~Playback() = default;
+
+std::variant<std::unique_ptr<Playback>, std::string> Playback::read(
+    const std::string& path, bool evemu, const std::optional<std::string>& devicePath) {
+  auto events = readSessionFile({path, evemu, devicePath});
+  if (auto* error = std::get_if<std::string>(&events)) return std::move(*error);
+  auto parts = std::make_unique<Parts>();
+  parts->events = std::move(std::get<std::vector<RecordedEvent>>(events));
+  return std::unique_ptr<Playback>(new Playback(std::move(parts)));
+}
+
+TouchSource* Playback::source(const Clock& clock, MainQueue& queue,
+                              std::function<void()> finished) {
+  if (!parts_->player) {
+    parts_->connection = X11Connection::open();
+    if (!parts_->connection) return nullptr;
+    parts_->input = std::make_unique<X11UserInput>(*parts_->connection);
+    parts_->player =
+        std::make_unique<RecordingPlayer>(clock, queue, *parts_->input, std::move(parts_->events));
+    parts_->player->onFinished = std::move(finished);
+  }
+  return parts_->player.get();
+}
+
+}  // namespace vt
