@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -173,6 +175,51 @@ bool near(Rgb colour, Rgb target, int tolerance) {
          std::abs(colour.b - target.b) <= tolerance;
 }
 
+// The screen as Xvfb keeps it in memory (the XWD file of -fbdir, which scripts/with-desktop.sh
+// names in VELKIN_XVFB_SCREEN): unlike an image read through X, it holds the pointer as the
+// server draws it, so comparing the two around the pointer tells whether it is shown.
+class ServerScreen {
+ public:
+  ServerScreen() {
+    const char* path = std::getenv("VELKIN_XVFB_SCREEN");
+    if (path == nullptr) return;
+    path_ = path;
+  }
+  bool available() const { return !path_.empty(); }
+
+  // Whether the pointer is drawn within `area` (root pixels): the memory differs from `shot`.
+  bool pointerDrawn(const Screenshot& shot, const Rect& area) const {
+    std::ifstream file(path_, std::ios::binary);
+    std::vector<unsigned char> header(100);
+    if (!file.read(reinterpret_cast<char*>(header.data()), 100)) return false;
+    auto field = [&](int index) {  // the header's 32-bit fields, most significant byte first
+      const unsigned char* b = &header[static_cast<std::size_t>(index) * 4];
+      return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) |
+             (std::uint32_t(b[2]) << 8) | b[3];
+    };
+    const std::uint32_t headerSize = field(0), bitsPerPixel = field(11), bytesPerLine = field(12),
+                        colours = field(19);
+    if (bitsPerPixel != 32) return false;
+    const std::streamoff pixels = headerSize + colours * 12;
+    for (int y = 0; y < int(area.size.height); ++y) {
+      file.seekg(pixels + std::streamoff(area.origin.y + y) * bytesPerLine +
+                 std::streamoff(area.origin.x) * 4);
+      std::vector<unsigned char> row(std::size_t(area.size.width) * 4);
+      if (!file.read(reinterpret_cast<char*>(row.data()), std::streamsize(row.size())))
+        return false;
+      for (int x = 0; x < int(area.size.width); ++x) {
+        const unsigned char* p = &row[std::size_t(x) * 4];
+        const Rgb inMemory{p[2], p[1], p[0]};
+        if (!near(inMemory, shot.at(x, y), 0)) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::string path_;
+};
+
 // The stroke's colour, a light red.
 bool strokeColoured(Rgb colour) {
   return near(colour, {255, 122, 122}, 40);
@@ -189,6 +236,7 @@ class EndToEnd : public x11test::DesktopTest {
     XClearWindow(connection->display(), connection->root());
     x11test::TestWindow::Options options;
     options.geometry = {{200, 150}, {320, 240}};
+    options.managedWithin = kWait;  // the first window of a new desktop waits for openbox
     client = x11test::TestWindow::open(options);
     ASSERT_TRUE(client);
     ASSERT_TRUE(x11test::focus(*connection, client->window()));
@@ -382,6 +430,24 @@ TEST_F(EndToEnd, TheOverlayDrawsTheStrokeAndShowsAQuestionMarkAfterAFailedOne) {
       << debug << report();
   EXPECT_TRUE(waitFor([&] { return !overlayOnScreen(*connection); })) << report();
   expectCleanExit();
+}
+
+// In window mode the badge stands in for the pointer, which is hidden until the mode ends.
+TEST_F(EndToEnd, ThePointerIsHiddenInWindowModeAndShownAgainAfter) {
+  ServerScreen screen;
+  ASSERT_TRUE(screen.available()) << "run through scripts/with-desktop.sh, which keeps Xvfb's "
+                                     "screen in a file (VELKIN_XVFB_SCREEN)";
+  ASSERT_TRUE(run.play(hand().wait(1.0).holdAndSlide(24, -10).wait(1.5).tap().wait(0.5)));
+  const Rect around{{centre.x - 20, centre.y - 20}, {40, 40}};
+  auto shown = [&] {
+    Screenshot shot(*connection, around);
+    return shot && screen.pointerDrawn(shot, around);
+  };
+  EXPECT_TRUE(waitFor(shown)) << "never shown at first" << report();
+  EXPECT_TRUE(waitFor([&] { return !shown(); })) << "never hidden" << report();
+  EXPECT_TRUE(waitFor(shown)) << "not shown again" << report();
+  expectCleanExit();
+  EXPECT_NE(run.log().find("탭 → 창 모드 끝"), std::string::npos) << report();
 }
 
 // The program lets go of every grab when it ends in the middle of a gesture: mid-stroke (the
