@@ -1,6 +1,7 @@
 // The whole program on a real desktop: `velkintouch --play` with a recording written from what
 // the user does, real X clients, the window manager's own answers. Run through
 // scripts/with-desktop.sh (Xvfb and openbox); ctest's label "e2e".
+
 // Google Test and the recording's names before Xlib, whose macros (KeyPress, None, Bool) would
 // break them.
 #include <gtest/gtest.h>
@@ -15,13 +16,14 @@
 
 #include "program_run.h"
 #include "recognition/stroke.h"
-//
+// (Xlib from here on.)
 #include "platform/linux/x11_windows.h"
 #include "platform/x11_test_desktop.h"
-//
+// clang-format off
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+// clang-format on
 
 namespace vt::e2e {
 namespace {
