@@ -200,25 +200,8 @@ int main(int argc, char** argv) {
   // --play FILE [--evemu [--device DESC]] [--stay]: read before anything starts, even without a
   // display, so that a malformed recording ends the program with its line number and nothing
   // else happens.
-  QStringList options;
-  for (int i = 0; i < argc; ++i) options.push_back(QString::fromLocal8Bit(argv[i]));
   std::unique_ptr<vt::Playback> playback;
-  const bool stay = options.contains(QStringLiteral("--stay"));
-  if (options.contains(QStringLiteral("--play"))) {
-    auto path = optionValue(options, QStringLiteral("--play"));
-    auto device = optionValue(options, QStringLiteral("--device"));
-    const bool evemu = options.contains(QStringLiteral("--evemu"));
-    if (!path || (device && !evemu)) {
-      std::fputs("usage: velkintouch --play FILE [--evemu [--device DESC]] [--stay]\n", stderr);
-      return 2;
-    }
-    auto read = vt::Playback::read(*path, evemu, device);
-    if (const auto* error = std::get_if<std::string>(&read)) {
-      std::fprintf(stderr, "velkintouch: %s\n", error->c_str());
-      return 2;
-    }
-    playback = std::move(std::get<std::unique_ptr<vt::Playback>>(read));
-  }
+  if (auto status = vt::Playback::fromArguments(argc, argv, playback)) return *status;
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velkin Touch"));
@@ -250,8 +233,9 @@ int main(int argc, char** argv) {
   // A played recording stands in for the touchpads, which stay closed.
   vt::TouchSource* played = nullptr;
   if (playback) {
-    played = playback->source(services->clock, services->mainQueue, [&services, stay] {
-      if (!stay) services->mainQueue.schedule(kPlaybackSettleSeconds, [] { QApplication::quit(); });
+    played = playback->source(services->clock, services->mainQueue, [&services, &playback] {
+      if (!playback->stays())
+        services->mainQueue.schedule(kPlaybackSettleSeconds, [] { QApplication::quit(); });
     });
     if (!played) {
       std::fputs("velkintouch: cannot open the X display to play the recording\n", stderr);

@@ -18,6 +18,12 @@ class Clock;
 // of their own for key presses.)
 class Playback {
  public:
+  // Reads what the command line asks for: `--play FILE`, with `--evemu`, `--device DESC` and
+  // `--stay`. The exit status the program ends with when the words are wrong (a usage line) or
+  // the recording cannot be read (its words, as the replay tool prints them), both on standard
+  // error; otherwise `playback` holds the session, or nothing without `--play`.
+  static std::optional<int> fromArguments(int argc, const char* const* argv,
+                                          std::unique_ptr<Playback>& playback);
   // The session, or the words of what is wrong with it, as the replay tool prints them.
   static std::variant<std::unique_ptr<Playback>, std::string> read(
       const std::string& path, bool evemu, const std::optional<std::string>& devicePath);
@@ -31,10 +37,14 @@ class Playback {
   // the playback may outlive the program's other services.
   TouchSource* source(const Clock& clock, MainQueue& queue, std::function<void()> finished);
 
+  // `--stay`: the program keeps running after the last line.
+  bool stays() const { return stay_; }
+
  private:
   struct Parts;
   explicit Playback(std::unique_ptr<Parts> parts);
   std::unique_ptr<Parts> parts_;
+  bool stay_ = false;
 };
 
 }  // namespace vt

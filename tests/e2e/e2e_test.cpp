@@ -268,6 +268,13 @@ class EndToEnd : public x11test::DesktopTest {
   bool waitFor(const std::function<bool()>& state) {
     return x11test::waitUntil(*connection, state, kWait);
   }
+  // Waits for the client to receive an event `match` accepts.
+  bool clientReceives(const std::function<bool(const ReceivedEvent&)>& match) {
+    return waitFor([&] {
+      const auto& events = client->events();
+      return std::any_of(events.begin(), events.end(), match);
+    });
+  }
   int buttonPresses(unsigned button) {
     int n = 0;
     for (const ReceivedEvent& event : client->events())
@@ -323,8 +330,8 @@ TEST_F(EndToEnd, LettersPutTheWindowInTheLeftAndRightHalves) {
 TEST_F(EndToEnd, ALetterBoundToAKeyCombinationReachesTheFocusedClientAsThatCombination) {
   run.bind({CharAction("L", ActionKind::shortcut, "ctrl+shift+k")});
   ASSERT_TRUE(run.play(hand().draw("L", 40)));
-  EXPECT_TRUE(client->waitForEvent(KeyPress, [](const ReceivedEvent& event) {
-    return event.keysym == XK_k &&
+  EXPECT_TRUE(clientReceives([](const ReceivedEvent& event) {
+    return event.type == KeyPress && event.keysym == XK_k &&
            (event.state & (ControlMask | ShiftMask | Mod1Mask)) == (ControlMask | ShiftMask);
   })) << report();
   expectCleanExit();
@@ -395,8 +402,8 @@ TEST_F(EndToEnd, ScrollingIsHeldBackWhileALetterIsDrawnAndReleasedAfter) {
   EXPECT_EQ(buttonPresses(4), 0) << "a scroll reached the window during the stroke" << report();
   ASSERT_TRUE(waitFor([&] { return !pointerGrabbed(*connection); })) << "never let go" << report();
   scroll();
-  EXPECT_TRUE(client->waitForEvent(ButtonPress, [](const ReceivedEvent& e) {
-    return e.detail == 4;
+  EXPECT_TRUE(clientReceives([](const ReceivedEvent& e) {
+    return e.type == ButtonPress && e.detail == 4;
   })) << report();
   EXPECT_EQ(buttonPresses(4), 1) << report();
 }
