@@ -3,6 +3,11 @@
 // second launch hands over to the running copy, which opens its settings.
 //
 //   velkintouch [--settings] [--record FILE]
+//   velkintouch --play FILE [--evemu [--device DESC]] [--stay]
+//
+// --play takes a recorded session as the trackpad (no touchpad is opened) and performs its
+// pointer, click and key lines on the desktop; the program quits a second after the last line
+// unless --stay is given.
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
@@ -14,6 +19,7 @@
 #include "actions/config_folder.h"
 #include "actions/key_profile.h"
 #include "app/app_delegate.h"
+#include "app/playback.h"
 #include "app/session_recorder.h"
 #include "app/settings_window_host.h"
 #include "gesture/debug_log.h"
@@ -179,9 +185,19 @@ std::optional<std::string> optionValue(const QStringList& arguments, const QStri
   return arguments.at(at + 1).toStdString();
 }
 
+// Seconds the program runs on after the recording's last line, so that what the line started
+// (a "?" on screen, a window settling, momentum held back) comes to its end first.
+constexpr double kPlaybackSettleSeconds = 1.0;
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --play FILE [--evemu [--device DESC]] [--stay]: read before anything starts, even without a
+  // display, so that a malformed recording ends the program with its line number and nothing
+  // else happens.
+  std::unique_ptr<vt::Playback> playback;
+  if (auto status = vt::Playback::fromArguments(argc, argv, playback)) return *status;
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velkin Touch"));
   // A status-bar program: closing its settings window does not end it.
@@ -191,7 +207,11 @@ int main(int argc, char** argv) {
   const vt::SingleInstance::Claim claim = instance.claim(vt::SingleInstance::kOpenSettings);
   if (!instance.problem().isEmpty())
     std::fprintf(stderr, "velkintouch: %s\n", qPrintable(instance.problem()));
-  if (claim == vt::SingleInstance::Claim::handedOver) return 0;
+  if (claim == vt::SingleInstance::Claim::handedOver) {
+    if (!playback) return 0;
+    std::fputs("velkintouch: another copy is running; quit it to play a recording\n", stderr);
+    return 1;
+  }
   if (claim == vt::SingleInstance::Claim::busy) return 1;
 
   auto connection = vt::X11Connection::open();
@@ -209,22 +229,36 @@ int main(int argc, char** argv) {
   });
   vt::Platform::install(services->platform());
 
+  // A played recording stands in for the touchpads, which stay closed.
+  vt::TouchSource* played = nullptr;
+  if (playback) {
+    played = playback->source(services->clock, services->mainQueue, [&services, &playback] {
+      if (!playback->stays())
+        services->mainQueue.schedule(kPlaybackSettleSeconds, [] { QApplication::quit(); });
+    });
+    if (!played) {
+      std::fputs("velkintouch: cannot open the X display to play the recording\n", stderr);
+      return 1;
+    }
+  }
+  vt::TouchSource& touchSource = played ? *played : services->touchSource;
+
   std::vector<std::string> arguments;
   for (const QString& argument : QApplication::arguments())
     arguments.push_back(argument.toStdString());
   vt::AppDelegate delegate(
       vt::AppDelegate::Services{
-          services->mainQueue, vt::Config::shared(), vt::GestureEngine::shared(),
-          services->touchSource, vt::EventBlocker::shared(), vt::Overlay::shared(),
-          vt::WindowCursor::shared(), services->accessibility, vt::Updater::shared(),
-          services->update.application, services->notifications, services->settingsWindow,
-          vt::SettingsVisibility::shared(), vt::DebugLog::shared()},
+          services->mainQueue, vt::Config::shared(), vt::GestureEngine::shared(), touchSource,
+          vt::EventBlocker::shared(), vt::Overlay::shared(), vt::WindowCursor::shared(),
+          services->accessibility, vt::Updater::shared(), services->update.application,
+          services->notifications, services->settingsWindow, vt::SettingsVisibility::shared(),
+          vt::DebugLog::shared()},
       arguments);
   vt::QtStatusItem statusItem(delegate.statusMenu());
   delegate.applicationDidFinishLaunching();
   statusItem.show();
 
-  const std::string reason = services->touchSource.failureReason();
+  const std::string reason = touchSource.failureReason();
   if (!reason.empty()) std::fprintf(stderr, "velkintouch: %s\n", reason.c_str());
 
   // --record FILE: every frame and key press goes to FILE as well, in the replay format. The
@@ -238,9 +272,8 @@ int main(int argc, char** argv) {
     }
     recorder = std::make_unique<vt::SessionRecorder>(
         services->clock, [&recording](const std::string& line) { recording.write(line + '\n'); });
-    auto handle = services->touchSource.onFrame;
-    services->touchSource.onFrame = [&recorder, handle](const vt::TouchFrame& touches,
-                                                        vt::Size pad) {
+    auto handle = touchSource.onFrame;
+    touchSource.onFrame = [&recorder, handle](const vt::TouchFrame& touches, vt::Size pad) {
       recorder->frame(touches, pad);
       if (handle) handle(touches, pad);
     };

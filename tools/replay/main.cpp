@@ -7,10 +7,9 @@
 // mode and of window mode, as "trace " lines among the others.
 // FILE "-" reads standard input.
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "app/session_file.h"
 #include "replay_session.h"
 #include "touch/evemu_reader.h"
 #include "touch/recording.h"
@@ -21,19 +20,6 @@ int usage() {
   std::cerr << "usage: velkintouch-replay [--config DIR] [--train LETTER] [--trace] "
                "[--evemu [--device DESC]] FILE\n";
   return 2;
-}
-
-bool readAll(const std::string& path, std::string& text) {
-  std::ostringstream content;
-  if (path == "-") {
-    content << std::cin.rdbuf();
-  } else {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    content << in.rdbuf();
-  }
-  text = content.str();
-  return true;
 }
 
 }  // namespace
@@ -65,31 +51,14 @@ int main(int argc, char** argv) {
   }
   if (!file || (devicePath && !evemu)) return usage();
 
-  std::string text;
-  if (!readAll(*file, text)) {
-    std::cerr << "velkintouch-replay: cannot read " << *file << "\n";
-    return 2;
-  }
-  std::string device;
-  if (devicePath && !readAll(*devicePath, device)) {
-    std::cerr << "velkintouch-replay: cannot read " << *devicePath << "\n";
-    return 2;
-  }
-
-  auto events = evemu
-                    ? vt::readTouchpadRecording(
-                          text, devicePath ? std::optional<std::string_view>(device) : std::nullopt)
-                    : vt::readRecording(text);
-  if (!events.ok()) {
-    const auto& error = events.error();
-    std::cerr << "velkintouch-replay: ";
-    if (error.line > 0) std::cerr << "line " << error.line << ": ";
-    std::cerr << error.message << "\n";
+  auto events = vt::readSessionFile({*file, evemu, devicePath});
+  if (const auto* error = std::get_if<std::string>(&events)) {
+    std::cerr << "velkintouch-replay: " << *error << "\n";
     return 2;
   }
   vt::ReplaySession session(std::cout, configFolder);
   if (trainingLetter) session.train(*trainingLetter);
   if (trace) session.trace();
-  session.run(events.value());
+  session.run(std::get<std::vector<vt::RecordedEvent>>(events));
   return 0;
 }
