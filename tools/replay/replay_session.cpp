@@ -135,11 +135,17 @@ void ReplaySession::train(const std::string& letter) {
 }
 
 void ReplaySession::run(const std::vector<RecordedEvent>& events) {
-  for (const auto& event : events) {
-    moveTimeTo(eventTime(event));
-    deliver(event);
-    sim_.time.runUntilIdle();
-  }
+  for (const auto& event : events) play(event);
+  finish();
+}
+
+void ReplaySession::play(const RecordedEvent& event) {
+  moveTimeTo(eventTime(event));
+  deliver(event);
+  sim_.time.runUntilIdle();
+}
+
+void ReplaySession::finish() {
   sim_.time.advance(kSettleSeconds);
 }
 

@@ -46,6 +46,9 @@ class ReplaySession {
   ReplaySession& operator=(const ReplaySession&) = delete;
 
   void run(const std::vector<RecordedEvent>& events);
+  // The same a piece at a time: each event in time order, then `finish` once.
+  void play(const RecordedEvent& event);
+  void finish();
   // Strokes from now on train `letter` instead of being recognised.
   void train(const std::string& letter);
 
