@@ -141,6 +141,48 @@ QPainterPath segmentPath(const PanelPath& path, std::size_t from, std::size_t to
   return drawn;
 }
 
+// Distance from `p` to the segment from `a` to `b`.
+double distanceToSegment(Point p, Point a, Point b) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// The first `count` elements of `path`, with every run of them that a straight line from the
+// run's start to its end stays within `tolerance` of (their points and curve controls, so the
+// curves too) drawn as that line: a long stroke then costs what its pixels cost, not what its
+// points cost. A run is at most 32 elements, which bounds the work per element.
+QPainterPath thinned(const PanelPath& path, std::size_t count, double tolerance) {
+  constexpr std::size_t kMaxRun = 32;
+  auto straight = [&](std::size_t from, std::size_t to) {
+    const Point a = path[from].to;
+    const Point b = path[to].to;
+    for (std::size_t j = from + 1; j <= to; ++j) {
+      if (j < to && distanceToSegment(path[j].to, a, b) > tolerance) return false;
+      if (path[j].kind == PathElement::Kind::quadTo &&
+          distanceToSegment(path[j].control, a, b) > tolerance)
+        return false;
+    }
+    return true;
+  };
+  QPainterPath drawn;
+  addElement(drawn, path[0]);
+  std::size_t at = 0;
+  while (at + 1 < count) {
+    std::size_t end = at + 1;
+    while (end + 1 < count && end + 1 - at <= kMaxRun && straight(at, end + 1)) ++end;
+    if (end == at + 1)
+      addElement(drawn, path[end]);
+    else
+      drawn.lineTo(pointOf(path[end].to));
+    at = end;
+  }
+  return drawn;
+}
+
 }  // namespace
 
 StrokePanelWindow::StrokePanelWindow() {
@@ -276,23 +318,11 @@ void StrokePanelWindow::redrawLayer(std::size_t stable) {
   layer_ = blankImage();
   layered_.assign(path_.begin(), path_.begin() + static_cast<std::ptrdiff_t>(stable));
   if (stable < 2) return;
-  // Points that land within a fraction of a pixel of the last one kept add nothing the eye can
-  // see but cost as much to stroke as any other.
-  const double minStep = kMinStep / devicePixelRatioF();
-  QPainterPath drawn;
-  addElement(drawn, path_[0]);
-  Point last = path_[0].to;
-  for (std::size_t k = 1; k < stable; ++k) {
-    const PathElement& element = path_[k];
-    if (k + 1 < stable && near(element.to, last, minStep)) continue;
-    addElement(drawn, element);
-    last = element.to;
-  }
   QPainter painter(&layer_);
   toPanelCoordinates(painter);
   painter.setPen(strokePen());
   painter.setBrush(Qt::NoBrush);
-  painter.drawPath(drawn);
+  painter.drawPath(thinned(path_, stable, kThinTolerance / devicePixelRatioF()));
 }
 
 void StrokePanelWindow::paintEvent(QPaintEvent*) {

@@ -41,9 +41,9 @@ class StrokePanelWindow : public FloatingWindow {
   // How far the kept layer's stroke may lie from where the current view puts it before the
   // layer is drawn anew, in panel points: well under a pixel, so nobody sees the difference.
   static constexpr double kViewTolerance = 0.2;
-  // Points closer than this (in device pixels) to the last one kept are left out of a full
-  // redraw.
-  static constexpr double kMinStep = 0.5;
+  // A full redraw draws a run of segments as one straight line when none of them strays further
+  // than this from it, in device pixels.
+  static constexpr double kThinTolerance = 0.25;
 
   StrokePanelWindow();
   void setLayout(const StrokePanelLayout& layout);
