@@ -39,9 +39,8 @@ ReplaySession::ReplaySession(std::ostream& out, const std::optional<std::string>
         std::filesystem::absolute(*configFolder, error),
         joinPath(sim_.files().applicationSupportFolder(), "VelkinTouch"), error);
   }
-  logFolder_ = joinPath(sim_.root(), "log");
-  sim_.files().createFolder(logFolder_);
-  sim_.defaults.setString(DebugLog::kFolderDefault, logFolder_);
+  // The diagnostic lines are printed as they come (below); no log file is written beside them,
+  // which would cost a file opened and a time stamp formatted for every line.
   buildDesktop();
   Platform::install(sim_.platform());
 
@@ -143,6 +142,8 @@ void ReplaySession::play(const RecordedEvent& event) {
   moveTimeTo(eventTime(event));
   deliver(event);
   sim_.time.runUntilIdle();
+  // Printed as they came; kept, they would make memory grow with the recording's length.
+  sim_.record.clear();
 }
 
 void ReplaySession::finish() {

@@ -73,7 +73,6 @@ class ReplaySession {
   SimDesktopNotifications notifications_;
   NoSettingsWindow settingsWindow_;
   std::unique_ptr<AppDelegate> app_;
-  std::string logFolder_;
   double origin_ = 0;
 };
 
