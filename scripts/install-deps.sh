@@ -12,7 +12,7 @@ packages=(
   libx11-dev libxi-dev libxtst-dev libxfixes-dev libxrandr-dev
   libevdev-dev libcurl4-openssl-dev libarchive-dev libsodium-dev
   xvfb openbox x11-apps xterm xdotool x11-utils fonts-nanum trayer
-  python3 zip unzip
+  python3 zip unzip time
 )
 
 missing=()
