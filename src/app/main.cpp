@@ -8,7 +8,10 @@
 // --play takes a recorded session as the trackpad (no touchpad is opened) and performs its
 // pointer, click and key lines on the desktop; the program quits a second after the last line
 // unless --stay is given.
+#include <malloc.h>
+
 #include <QApplication>
+#include <QPixmapCache>
 #include <QStringList>
 #include <cstdio>
 #include <map>
@@ -90,20 +93,41 @@ class QtDesktopNotifications : public vt::DesktopNotifications {
   std::map<vt::DesktopNotification, std::vector<std::function<void()>>> handlers_;
 };
 
-// The settings window: its state and flows are built with it, on the first request.
+// The settings window: its state and flows are built on the first request and kept for the
+// program's life; its widgets are built when it is shown and released once it has closed, so a
+// program that had its settings open once is as light at rest as one that never had.
 class QtSettingsHost : public vt::SettingsWindowHost {
  public:
   void create(std::function<void()> willClose) override {
+    willClose_ = std::move(willClose);
     view_ = std::make_unique<vt::SettingsView>(
         vt::SettingsView::Services::shared(),
         vt::SettingsView::standardAppFolders(vt::linuxHomeFolder()));
-    window_ = std::make_unique<vt::QtSettingsWindow>(*view_, std::move(willClose));
   }
   void show() override {
-    if (window_) window_->present();
+    if (!view_) return;
+    if (!window_) window_ = std::make_unique<vt::QtSettingsWindow>(*view_, [this] { closed(); });
+    window_->present();
   }
 
  private:
+  void closed() {
+    if (willClose_) willClose_();
+    // Not from inside the window's own close handling; and not when it was shown again since.
+    QMetaObject::invokeMethod(
+        qApp,
+        [this] {
+          if (!window_ || window_->isVisible()) return;
+          window_.reset();
+          // Pictures drawn for the window's icons and switches, and what the allocator kept of
+          // the freed widgets for later use: both given back.
+          QPixmapCache::clear();
+          malloc_trim(0);
+        },
+        Qt::QueuedConnection);
+  }
+
+  std::function<void()> willClose_;
   std::unique_ptr<vt::SettingsView> view_;
   std::unique_ptr<vt::QtSettingsWindow> window_;
 };

@@ -23,6 +23,12 @@ std::optional<std::string> readAll(const std::string& path) {
 
 }  // namespace
 
+std::string describe(const ParseError& error) {
+  std::string words;
+  if (error.line > 0) words = "line " + std::to_string(error.line) + ": ";
+  return words + error.message;
+}
+
 std::variant<std::vector<RecordedEvent>, std::string> readSessionFile(const SessionFile& file) {
   const std::optional<std::string> text = readAll(file.path);
   if (!text) return "cannot read " + file.path;
@@ -34,13 +40,8 @@ std::variant<std::vector<RecordedEvent>, std::string> readSessionFile(const Sess
   auto events = file.evemu
                     ? readTouchpadRecording(
                           *text, device ? std::optional<std::string_view>(*device) : std::nullopt)
-                    : readRecording(*text);
-  if (!events.ok()) {
-    const ParseError& error = events.error();
-    std::string words;
-    if (error.line > 0) words = "line " + std::to_string(error.line) + ": ";
-    return words + error.message;
-  }
+                    : readRecording(*text, file.reading);
+  if (!events.ok()) return describe(events.error());
   return std::move(events).value();
 }
 

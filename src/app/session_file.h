@@ -16,7 +16,11 @@ struct SessionFile {
   std::string path;
   bool evemu = false;
   std::optional<std::string> devicePath;
+  LineReading reading = LineReading::shapedFirst;
 };
+
+// A reading error in the words both tools print: "line N: ..." where the error has a line.
+std::string describe(const ParseError& error);
 
 // The session's events, or what is wrong with it in words for the command line: "cannot read
 // PATH", or "line N: ..." for the first line that could not be read. The replay tool and

@@ -5,21 +5,42 @@
 // --train LETTER stores every stroke as a trained shape of LETTER instead of recognising it, as
 // the settings window's training does. --trace also prints every change of the gesture engine's
 // mode and of window mode, as "trace " lines among the others.
-// FILE "-" reads standard input.
+// FILE "-" reads standard input. A recording is read a line at a time as it plays; a bad line
+// stops the replay there with its line number and status 2. --whole-json reads the whole
+// recording first, every line with the general JSON reader, as earlier versions did (the
+// benchmark compares the two).
 
+#include <fstream>
 #include <iostream>
 
 #include "app/session_file.h"
 #include "replay_session.h"
-#include "touch/evemu_reader.h"
 #include "touch/recording.h"
 
 namespace {
 
 int usage() {
   std::cerr << "usage: velkintouch-replay [--config DIR] [--train LETTER] [--trace] "
-               "[--evemu [--device DESC]] FILE\n";
+               "[--evemu [--device DESC]] [--whole-json] FILE\n";
   return 2;
+}
+
+int fail(const std::string& words) {
+  std::cerr << "velkintouch-replay: " << words << "\n";
+  return 2;
+}
+
+// Plays the recording as it reads it.
+int stream(std::istream& in, vt::ReplaySession& session) {
+  vt::RecordingReader reader(in);
+  for (;;) {
+    auto event = reader.next();
+    if (!event) return fail(vt::describe(event.error()));
+    if (!event.value()) break;
+    session.play(**event);
+  }
+  session.finish();
+  return 0;
 }
 
 }  // namespace
@@ -31,6 +52,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> file;
   bool evemu = false;
   bool trace = false;
+  bool wholeJson = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--config" && i + 1 < argc) {
@@ -43,6 +65,8 @@ int main(int argc, char** argv) {
       evemu = true;
     } else if (argument == "--trace") {
       trace = true;
+    } else if (argument == "--whole-json") {
+      wholeJson = true;
     } else if (!file && (argument == "-" || argument.rfind("--", 0) != 0)) {
       file = argument;
     } else {
@@ -51,14 +75,27 @@ int main(int argc, char** argv) {
   }
   if (!file || (devicePath && !evemu)) return usage();
 
-  auto events = vt::readSessionFile({*file, evemu, devicePath});
-  if (const auto* error = std::get_if<std::string>(&events)) {
-    std::cerr << "velkintouch-replay: " << *error << "\n";
-    return 2;
+  auto start = [&](vt::ReplaySession& session) {
+    if (trainingLetter) session.train(*trainingLetter);
+    if (trace) session.trace();
+  };
+  if (!evemu && !wholeJson) {
+    std::ifstream opened;
+    if (*file != "-") {
+      opened.open(*file, std::ios::binary);
+      if (!opened) return fail("cannot read " + *file);
+    }
+    vt::ReplaySession session(std::cout, configFolder);
+    start(session);
+    return stream(*file == "-" ? std::cin : opened, session);
   }
+
+  auto events = vt::readSessionFile(
+      {*file, evemu, devicePath,
+       wholeJson ? vt::LineReading::generalJson : vt::LineReading::shapedFirst});
+  if (const auto* error = std::get_if<std::string>(&events)) return fail(*error);
   vt::ReplaySession session(std::cout, configFolder);
-  if (trainingLetter) session.train(*trainingLetter);
-  if (trace) session.trace();
+  start(session);
   session.run(std::get<std::vector<vt::RecordedEvent>>(events));
   return 0;
 }

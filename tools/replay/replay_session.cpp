@@ -42,9 +42,8 @@ ReplaySession::ReplaySession(std::ostream& out, const std::optional<std::string>
         std::filesystem::absolute(*configFolder, error),
         joinPath(sim_.files().applicationSupportFolder(), "VelkinTouch"), error);
   }
-  logFolder_ = joinPath(sim_.root(), "log");
-  sim_.files().createFolder(logFolder_);
-  sim_.defaults.setString(DebugLog::kFolderDefault, logFolder_);
+  // The diagnostic lines are printed as they come (below); no log file is written beside them,
+  // which would cost a file opened and a time stamp formatted for every line.
   buildDesktop();
   // The simulated desktop is the macOS one: its open command, its folders and its keys.
   const char* home = std::getenv("HOME");
@@ -151,11 +150,19 @@ void ReplaySession::trace() {
 }
 
 void ReplaySession::run(const std::vector<RecordedEvent>& events) {
-  for (const auto& event : events) {
-    moveTimeTo(eventTime(event));
-    deliver(event);
-    sim_.time.runUntilIdle();
-  }
+  for (const auto& event : events) play(event);
+  finish();
+}
+
+void ReplaySession::play(const RecordedEvent& event) {
+  moveTimeTo(eventTime(event));
+  deliver(event);
+  sim_.time.runUntilIdle();
+  // Printed as they came; kept, they would make memory grow with the recording's length.
+  sim_.record.clear();
+}
+
+void ReplaySession::finish() {
   sim_.time.advance(kSettleSeconds);
 }
 

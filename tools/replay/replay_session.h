@@ -49,6 +49,9 @@ class ReplaySession {
   ReplaySession& operator=(const ReplaySession&) = delete;
 
   void run(const std::vector<RecordedEvent>& events);
+  // The same a piece at a time: each event in time order, then `finish` once.
+  void play(const RecordedEvent& event);
+  void finish();
   // Strokes from now on train `letter` instead of being recognised.
   void train(const std::string& letter);
   // From now on every change of the gesture engine's mode and of window mode is printed too,
@@ -77,7 +80,6 @@ class ReplaySession {
   SimDesktopNotifications notifications_;
   NoSettingsWindow settingsWindow_;
   std::unique_ptr<AppDelegate> app_;
-  std::string logFolder_;
   double origin_ = 0;
 };
 
