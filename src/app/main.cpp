@@ -3,9 +3,13 @@
 // second launch hands over to the running copy, which opens its settings.
 //
 //   velkintouch [--settings] [--record FILE]
+//   velkintouch --version
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -15,6 +19,7 @@
 #include "actions/config_folder.h"
 #include "actions/key_profile.h"
 #include "app/app_delegate.h"
+#include "app/missing_app_report.h"
 #include "app/session_recorder.h"
 #include "app/settings_window_host.h"
 #include "gesture/debug_log.h"
@@ -77,6 +82,20 @@ class QtDesktopNotifications : public vt::DesktopNotifications {
   void observe(vt::DesktopNotification notification, std::function<void()> handler) override {
     handlers_[notification].push_back(std::move(handler));
   }
+  // Through the desktop's notification service on the session bus; without one the log line the
+  // caller writes as well is all there is.
+  void show(const std::string& title, const std::string& body) override {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    call << QStringLiteral("Velkin Touch") << 0u << QStringLiteral("velkintouch")
+         << QString::fromStdString(title) << QString::fromStdString(body) << QStringList()
+         << QVariantMap() << -1;
+    bus.call(call, QDBus::NoBlock);
+  }
 
  private:
   void send(vt::DesktopNotification notification) {
@@ -129,9 +148,11 @@ struct DesktopServices {
   vt::X11RunningApplications x11Applications{*x11};
   vt::X11ApplicationsSource windowSystem{x11Applications};
   vt::XdgApplications applications{vt::XdgFolders::fromEnvironment()};
+  const vt::KeyProfile& keys{vt::KeyProfile::forLinuxDesktops(applications.folders().desktops)};
   vt::XdgRunningApplications running{windowSystem, applications, processes.currentPid()};
   vt::LinuxWorkspace workspace{applications, processes, running};
-  vt::XdgLaunching launching{applications, processes};
+  vt::XdgLaunching launching{applications, processes,
+                             [this](const std::string& what) { missingApps.report(what); }};
   vt::CurlHttp http{mainQueue};
   vt::LinuxArchive archive;
   vt::SignatureVerifier verifier{vt::builtInUpdatePublicKey()};
@@ -143,6 +164,10 @@ struct DesktopServices {
   vt::QtChoosers choosers;
   vt::EvdevTouchSource touchSource{mainQueue};
   QtDesktopNotifications notifications;
+  vt::MissingAppReport missingApps{notifications, [](const std::string& line) {
+                                     std::fprintf(stderr, "velkintouch: %s\n", line.c_str());
+                                     vt::DebugLog::log(line);
+                                   }};
   QtSettingsHost settingsWindow;
 
   vt::Platform platform() {
@@ -172,7 +197,7 @@ struct DesktopServices {
     p.keyMonitors = &keyMonitors;
     p.choosers = &choosers;
     p.launching = &launching;
-    p.keys = &vt::KeyProfile::linuxDesktop();
+    p.keys = &keys;
     return p;
   }
 };
@@ -187,6 +212,13 @@ std::optional<std::string> optionValue(const QStringList& arguments, const QStri
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before anything needs a display, so installers and scripts can ask.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    const auto info = vt::builtInBundleInfo();
+    std::printf("velkintouch %s (%s)\n", info.at("CFBundleShortVersionString").c_str(),
+                info.at("CFBundleVersion").c_str());
+    return 0;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velkin Touch"));
   // A status-bar program: closing its settings window does not end it.

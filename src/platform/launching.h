@@ -30,6 +30,10 @@ class Launching {
   // The application that lists every installed application, where the desktop has one as a
   // program (it may still be missing on disk); none elsewhere.
   virtual std::optional<std::string> appLibrary() const = 0;
+
+  // Tells the user that the application a binding asks for (`what`, as the binding names it)
+  // cannot be found. Desktops whose own launcher reports this say nothing here.
+  virtual void reportMissing(const std::string& what) { (void)what; }
 };
 
 }  // namespace vt
