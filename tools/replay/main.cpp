@@ -1,7 +1,9 @@
 // velkintouch-replay: runs a recorded session through the program on a simulated desktop and
 // prints what the program did. Usage:
-//   velkintouch-replay [--config DIR] FILE
-//   velkintouch-replay [--config DIR] --evemu FILE [--device DESC]
+//   velkintouch-replay [--desktop linux] [--config DIR] FILE
+//   velkintouch-replay [--desktop linux] [--config DIR] --evemu FILE [--device DESC]
+// --desktop linux replays as the Linux program: its key combinations, its first-run bindings
+// and a stock desktop's applications.
 // --train LETTER stores every stroke as a trained shape of LETTER instead of recognising it, as
 // the settings window's training does.
 // FILE "-" reads standard input.
@@ -17,9 +19,8 @@
 namespace {
 
 int usage() {
-  std::cerr
-      << "usage: velkintouch-replay [--config DIR] [--train LETTER] [--evemu [--device DESC]] "
-         "FILE\n";
+  std::cerr << "usage: velkintouch-replay [--desktop linux] [--config DIR] [--train LETTER] "
+               "[--evemu [--device DESC]] FILE\n";
   return 2;
 }
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> trainingLetter;
   std::optional<std::string> file;
   bool evemu = false;
+  vt::ReplayDesktop desktop = vt::ReplayDesktop::standard;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--config" && i + 1 < argc) {
@@ -52,6 +54,9 @@ int main(int argc, char** argv) {
       trainingLetter = argv[++i];
     } else if (argument == "--device" && i + 1 < argc) {
       devicePath = argv[++i];
+    } else if (argument == "--desktop" && i + 1 < argc && std::string(argv[i + 1]) == "linux") {
+      desktop = vt::ReplayDesktop::linuxDesktop;
+      ++i;
     } else if (argument == "--evemu") {
       evemu = true;
     } else if (!file && (argument == "-" || argument.rfind("--", 0) != 0)) {
@@ -84,7 +89,7 @@ int main(int argc, char** argv) {
     std::cerr << error.message << "\n";
     return 2;
   }
-  vt::ReplaySession session(std::cout, configFolder);
+  vt::ReplaySession session(std::cout, configFolder, desktop);
   if (trainingLetter) session.train(*trainingLetter);
   session.run(events.value());
   return 0;

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "actions/config.h"
+#include "actions/key_profile.h"
 #include "gesture/debug_log.h"
 #include "gesture/event_blocker.h"
 #include "gesture/gesture_engine.h"
@@ -29,7 +30,8 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }  // namespace
 
-ReplaySession::ReplaySession(std::ostream& out, const std::optional<std::string>& configFolder)
+ReplaySession::ReplaySession(std::ostream& out, const std::optional<std::string>& configFolder,
+                             ReplayDesktop desktop)
     : out_(out) {
   if (configFolder) {
     // The program keeps its files in "VelkinTouch" inside the application-support folder; point
@@ -43,7 +45,13 @@ ReplaySession::ReplaySession(std::ostream& out, const std::optional<std::string>
   sim_.files().createFolder(logFolder_);
   sim_.defaults.setString(DebugLog::kFolderDefault, logFolder_);
   buildDesktop();
-  Platform::install(sim_.platform());
+  Platform platform = sim_.platform();
+  if (desktop == ReplayDesktop::linuxDesktop) {
+    linux_ = std::make_unique<SimLinuxDesktop>(sim_, notifications_);
+    platform.launching = &linux_->launching();
+    platform.keys = &KeyProfile::linuxDesktop();
+  }
+  Platform::install(platform);
 
   DebugLog::shared().setListener(
       [this](const std::string& message) { out_ << "log " << message << '\n'; });
@@ -53,7 +61,6 @@ ReplaySession::ReplaySession(std::ostream& out, const std::optional<std::string>
   origin_ = sim_.time.now();
 
   // The program starts as it does on a desktop: status menu, trackpad, panels, event tap.
-  Platform& platform = Platform::current();
   app_ = std::make_unique<AppDelegate>(
       AppDelegate::Services{*platform.mainQueue, Config::shared(), GestureEngine::shared(),
                             touchSource_, EventBlocker::shared(), Overlay::shared(),

@@ -8,11 +8,16 @@
 #include "app/app_delegate.h"
 #include "app/settings_window_host.h"
 #include "gesture/recording.h"
+#include "linux_desktop.h"
 #include "platform/sim/sim_desktop_notifications.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_touch_source.h"
 
 namespace vt {
+
+// Which program a replay runs as: the one the simulated desktop describes (the default), or the
+// Linux program with its key combinations, first-run bindings and desktop entries.
+enum class ReplayDesktop { standard, linuxDesktop };
 
 // One run of the program on the simulated desktop, fed from a recording. The desktop it starts
 // with: one 1440 x 900 screen whose visible frame leaves 25 points at the top for a menu bar,
@@ -40,7 +45,8 @@ class ReplaySession {
   static constexpr double kSettleSeconds = 2.0;
 
   // `configFolder`: the configuration folder to use; absent: a new empty one (defaults apply).
-  ReplaySession(std::ostream& out, const std::optional<std::string>& configFolder);
+  ReplaySession(std::ostream& out, const std::optional<std::string>& configFolder,
+                ReplayDesktop desktop = ReplayDesktop::standard);
   ~ReplaySession();
   ReplaySession(const ReplaySession&) = delete;
   ReplaySession& operator=(const ReplaySession&) = delete;
@@ -68,6 +74,7 @@ class ReplaySession {
   SimPlatform sim_;
   SimTouchSource touchSource_{sim_.time};
   SimDesktopNotifications notifications_;
+  std::unique_ptr<SimLinuxDesktop> linux_;
   NoSettingsWindow settingsWindow_;
   std::unique_ptr<AppDelegate> app_;
   std::string logFolder_;
