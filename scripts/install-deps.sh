@@ -14,6 +14,7 @@ packages=(
   xvfb openbox x11-apps xterm xdotool x11-utils fonts-nanum trayer
   clang-format clang-tidy
   python3 zip unzip time
+  xdg-utils desktop-file-utils
 )
 
 missing=()

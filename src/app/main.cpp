@@ -4,6 +4,7 @@
 //
 //   velkintouch [--settings] [--record FILE]
 //   velkintouch --play FILE [--evemu [--device DESC]] [--stay]
+//   velkintouch --version
 //
 // --play takes a recorded session as the trackpad (no touchpad is opened) and performs its
 // pointer, click and key lines on the desktop; the program quits a second after the last line
@@ -11,9 +12,12 @@
 #include <malloc.h>
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QPixmapCache>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "actions/config_folder.h"
 #include "actions/key_profile.h"
 #include "app/app_delegate.h"
+#include "app/missing_app_report.h"
 #include "app/playback.h"
 #include "app/session_recorder.h"
 #include "app/settings_window_host.h"
@@ -82,6 +87,20 @@ class QtDesktopNotifications : public vt::DesktopNotifications {
   }
   void observe(vt::DesktopNotification notification, std::function<void()> handler) override {
     handlers_[notification].push_back(std::move(handler));
+  }
+  // Through the desktop's notification service on the session bus; without one the log line the
+  // caller writes as well is all there is.
+  void show(const std::string& title, const std::string& body) override {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    call << QStringLiteral("Velkin Touch") << 0u << QStringLiteral("velkintouch")
+         << QString::fromStdString(title) << QString::fromStdString(body) << QStringList()
+         << QVariantMap() << -1;
+    bus.call(call, QDBus::NoBlock);
   }
 
  private:
@@ -155,9 +174,11 @@ struct DesktopServices {
   vt::X11RunningApplications x11Applications{*x11};
   vt::X11ApplicationsSource windowSystem{x11Applications};
   vt::XdgApplications applications{vt::XdgFolders::fromEnvironment()};
+  const vt::KeyProfile& keys{vt::KeyProfile::forLinuxDesktops(applications.folders().desktops)};
   vt::XdgRunningApplications running{windowSystem, applications, processes.currentPid()};
   vt::LinuxWorkspace workspace{applications, processes, running};
-  vt::XdgLaunching launching{applications, processes};
+  vt::XdgLaunching launching{applications, processes,
+                             [this](const std::string& what) { missingApps.report(what); }};
   // After everything the background queue's tasks use, which must outlive its thread.
   vt::LinuxUpdateServices update{mainQueue, vt::builtInUpdatePublicKey(), vt::runningExecutable(),
                                  vt::builtInBundleInfo()};
@@ -168,6 +189,10 @@ struct DesktopServices {
   vt::QtChoosers choosers;
   vt::EvdevTouchSource touchSource{mainQueue};
   QtDesktopNotifications notifications;
+  vt::MissingAppReport missingApps{notifications, [](const std::string& line) {
+                                     std::fprintf(stderr, "velkintouch: %s\n", line.c_str());
+                                     vt::DebugLog::log(line);
+                                   }};
   QtSettingsHost settingsWindow;
 
   vt::Platform platform() {
@@ -197,7 +222,7 @@ struct DesktopServices {
     p.keyMonitors = &keyMonitors;
     p.choosers = &choosers;
     p.launching = &launching;
-    p.keys = &vt::KeyProfile::linuxDesktop();
+    p.keys = &keys;
     return p;
   }
 };
@@ -216,6 +241,14 @@ constexpr double kPlaybackSettleSeconds = 1.0;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before anything needs a display, so installers and scripts can ask.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    const auto info = vt::builtInBundleInfo();
+    std::printf("velkintouch %s (%s)\n", info.at("CFBundleShortVersionString").c_str(),
+                info.at("CFBundleVersion").c_str());
+    return 0;
+  }
+
   // --play FILE [--evemu [--device DESC]] [--stay]: read before anything starts, even without a
   // display, so that a malformed recording ends the program with its line number and nothing
   // else happens.

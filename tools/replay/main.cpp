@@ -1,7 +1,9 @@
 // velkintouch-replay: runs a recorded session through the program on a simulated desktop and
 // prints what the program did. Usage:
-//   velkintouch-replay [--config DIR] FILE
-//   velkintouch-replay [--config DIR] --evemu FILE [--device DESC]
+//   velkintouch-replay [--desktop linux] [--config DIR] FILE
+//   velkintouch-replay [--desktop linux] [--config DIR] --evemu FILE [--device DESC]
+// --desktop linux replays as the Linux program: its key combinations, its first-run bindings
+// and a stock desktop's applications.
 // --train LETTER stores every stroke as a trained shape of LETTER instead of recognising it, as
 // the settings window's training does. --trace also prints every change of the gesture engine's
 // mode and of window mode, as "trace " lines among the others.
@@ -20,8 +22,8 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: velkintouch-replay [--config DIR] [--train LETTER] [--trace] "
-               "[--evemu [--device DESC]] [--whole-json] FILE\n";
+  std::cerr << "usage: velkintouch-replay [--desktop linux] [--config DIR] [--train LETTER] "
+               "[--trace] [--evemu [--device DESC]] [--whole-json] FILE\n";
   return 2;
 }
 
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
   bool evemu = false;
   bool trace = false;
   bool wholeJson = false;
+  vt::ReplayDesktop desktop = vt::ReplayDesktop::standard;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--config" && i + 1 < argc) {
@@ -61,6 +64,9 @@ int main(int argc, char** argv) {
       trainingLetter = argv[++i];
     } else if (argument == "--device" && i + 1 < argc) {
       devicePath = argv[++i];
+    } else if (argument == "--desktop" && i + 1 < argc && std::string(argv[i + 1]) == "linux") {
+      desktop = vt::ReplayDesktop::linuxDesktop;
+      ++i;
     } else if (argument == "--evemu") {
       evemu = true;
     } else if (argument == "--trace") {
@@ -85,7 +91,7 @@ int main(int argc, char** argv) {
       opened.open(*file, std::ios::binary);
       if (!opened) return fail("cannot read " + *file);
     }
-    vt::ReplaySession session(std::cout, configFolder);
+    vt::ReplaySession session(std::cout, configFolder, desktop);
     start(session);
     return stream(*file == "-" ? std::cin : opened, session);
   }
@@ -94,7 +100,7 @@ int main(int argc, char** argv) {
       {*file, evemu, devicePath,
        wholeJson ? vt::LineReading::generalJson : vt::LineReading::shapedFirst});
   if (const auto* error = std::get_if<std::string>(&events)) return fail(*error);
-  vt::ReplaySession session(std::cout, configFolder);
+  vt::ReplaySession session(std::cout, configFolder, desktop);
   start(session);
   session.run(std::get<std::vector<vt::RecordedEvent>>(events));
   return 0;
