@@ -15,10 +15,12 @@ folders=(src/gesture src/touch src/recognition src/actions src/window src/overla
 existing=()
 for f in "${folders[@]}"; do [ -d "$f" ] && existing+=("$f"); done
 # main.cpp is the Linux program's entry and sees the toolkit; it is not logic.
+# clang-tidy fails on a finding; the log below decides, so a clean run (no lines left) passes.
 find "${existing[@]}" -name '*.cpp' ! -name main.cpp -print0 |
-  xargs -0 -P "${TIDY_JOBS:-$(nproc)}" -n 4 "$tidy" -p "$build" --quiet \
-    --extra-arg=-Wno-unknown-warning-option 2>&1 |
-  grep -v -E '^[0-9]+ warnings? generated|^Suppressed [0-9]+ warnings|^Use -header-filter' |
+  { xargs -0 -P "${TIDY_JOBS:-$(nproc)}" -n 4 "$tidy" -p "$build" --quiet \
+      --extra-arg=-Wno-unknown-warning-option 2>&1 || true; } |
+  { grep -v -E '^[0-9]+ warnings? generated|^Suppressed [0-9]+ warnings|^Use -header-filter' ||
+      true; } |
   tee "$build/tidy.log"
 if grep -q -E 'error:|warning:' "$build/tidy.log"; then
   echo "tidy: findings above" >&2
