@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "touch/recording.h"
 #include "platform/main_queue.h"
 #include "platform/touch_source.h"
+#include "touch/recording.h"
 
 namespace vt {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "touch/recording.h"
 #include "platform/geometry.h"
+#include "touch/recording.h"
 
 namespace vt {
 

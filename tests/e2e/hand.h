@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "touch/recording.h"
 #include "platform/geometry.h"
 #include "recognition/stroke.h"
+#include "touch/recording.h"
 
 namespace vt::e2e {
 
