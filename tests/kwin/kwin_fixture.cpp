@@ -1,0 +1,66 @@
+#include "kwin/kwin_fixture.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace vt::test {
+
+void KWinFixture::SetUp() {
+  std::string failure;
+  session = KWinSession::start(kWait, &failure);
+  ASSERT_TRUE(session) << failure;
+}
+
+void KWinFixture::TearDown() {
+  for (auto& client : clients) {
+    client->kill();
+    client->waitForFinished(2000);
+  }
+  session.reset();
+}
+
+std::string KWinFixture::openWindow(const std::string& title) {
+  auto client = std::make_unique<QProcess>();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+  client->setProcessEnvironment(environment);
+  client->start(QStringLiteral(VELKIN_KWIN_TEST_WINDOW), {QString::fromStdString(title)});
+  if (!client->waitForStarted(int(kWait.count()))) return {};
+  clients.push_back(std::move(client));
+  std::string id;
+  session->waitUntil(
+      [&] {
+        for (const KWinWindow& window : session->state().windows)
+          if (window.caption == title) id = window.id;
+        return !id.empty();
+      },
+      kWait);
+  return id;
+}
+
+QVariantMap KWinFixture::windowInfo(const std::string& id) {
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.kde.KWin"), QStringLiteral("/KWin"), QStringLiteral("org.kde.KWin"),
+      QStringLiteral("getWindowInfo"));
+  call.setArguments({QString::fromStdString(id)});
+  QDBusReply<QVariantMap> reply = QDBusConnection::sessionBus().call(call);
+  return reply.isValid() ? reply.value() : QVariantMap();
+}
+
+bool KWinFixture::waitForInfo(const std::string& id,
+                              const std::function<bool(const QVariantMap&)>& done) {
+  // KWin's answer changes with its own work, which the script reports: each report is a moment
+  // to ask again, and the bounded wait ends the test when the change never comes.
+  return session->waitUntil([&] { return done(windowInfo(id)); }, kWait);
+}
+
+Rect KWinFixture::frameOf(const QVariantMap& info) {
+  return {{info.value(QStringLiteral("x")).toDouble(), info.value(QStringLiteral("y")).toDouble()},
+          {info.value(QStringLiteral("width")).toDouble(),
+           info.value(QStringLiteral("height")).toDouble()}};
+}
+
+}  // namespace vt::test
