@@ -56,6 +56,27 @@ if [ -n "$(getcap "$kwin" 2>/dev/null | grep -o cap_sys_resource)" ] &&
   kwin="$work/kwin_wayland"
 fi
 
+# KWin lets a client use its fake-input protocol (synthetic keys and pointer) only when the
+# desktop entry whose Exec is that client's program asks for it, as the program's own package
+# entry does. KWIN_FAKE_INPUT_PROGRAMS (paths separated by ':') get such entries here, in the
+# session's own data folder, before KWin reads the application database.
+if [ -n "${KWIN_FAKE_INPUT_PROGRAMS:-}" ]; then
+  mkdir -p "$XDG_DATA_HOME/applications"
+  n=0
+  IFS=: read -r -a programs <<<"$KWIN_FAKE_INPUT_PROGRAMS"
+  for program in "${programs[@]}"; do
+    n=$((n + 1))
+    printf '%s\n' '[Desktop Entry]' 'Type=Application' "Name=fake input $n" "Exec=$program" \
+      'NoDisplay=true' 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' \
+      >"$XDG_DATA_HOME/applications/velkin-fake-input-$n.desktop"
+  done
+  kbuildsycoca5 --noincremental >"$work/kbuildsycoca.log" 2>&1 || {
+    echo "with-kwin: kbuildsycoca5 failed:" >&2
+    cat "$work/kbuildsycoca.log" >&2
+    exit 1
+  }
+fi
+
 socket=wayland-velkin
 "$kwin" --virtual --no-lockscreen --no-global-shortcuts --no-kactivities \
   --socket "$socket" --width "${KWIN_WIDTH:-1280}" --height "${KWIN_HEIGHT:-800}" \

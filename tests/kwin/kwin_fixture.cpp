@@ -4,7 +4,9 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 namespace vt::test {
 
@@ -30,6 +32,7 @@ std::string KWinFixture::openWindow(const std::string& title) {
   client->start(QStringLiteral(VELKIN_KWIN_TEST_WINDOW), {QString::fromStdString(title)});
   if (!client->waitForStarted(int(kWait.count()))) return {};
   clients.push_back(std::move(client));
+  outputs.emplace_back();
   std::string id;
   session->waitUntil(
       [&] {
@@ -55,6 +58,26 @@ bool KWinFixture::waitForInfo(const std::string& id,
   // KWin's answer changes with its own work, which the script reports: each report is a moment
   // to ask again, and the bounded wait ends the test when the change never comes.
   return session->waitUntil([&] { return done(windowInfo(id)); }, kWait);
+}
+
+std::string KWinFixture::output(std::size_t index) {
+  if (index >= clients.size()) return {};
+  outputs[index] += clients[index]->readAllStandardOutput().toStdString();
+  return outputs[index];
+}
+
+bool KWinFixture::waitForOutput(std::size_t index, const std::string& text) {
+  // The client's output arrives on its own pipe; it is read at each turn of the event loop.
+  QEventLoop loop;
+  QTimer turn;
+  QObject::connect(&turn, &QTimer::timeout, &loop, &QEventLoop::quit);
+  turn.start(20);
+  QDeadlineTimer deadline(kWait.count());
+  while (output(index).find(text) == std::string::npos) {
+    if (deadline.hasExpired()) return false;
+    loop.exec();
+  }
+  return true;
 }
 
 Rect KWinFixture::frameOf(const QVariantMap& info) {

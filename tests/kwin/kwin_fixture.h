@@ -27,9 +27,13 @@ class KWinFixture : public ::testing::Test {
   // Waits until KWin's own answer about the window satisfies `done`.
   bool waitForInfo(const std::string& id, const std::function<bool(const QVariantMap&)>& done);
   static Rect frameOf(const QVariantMap& info);
+  // What the `index`th client printed so far, and a wait until it has printed `text`.
+  std::string output(std::size_t index);
+  bool waitForOutput(std::size_t index, const std::string& text);
 
   std::unique_ptr<KWinSession> session;
   std::vector<std::unique_ptr<QProcess>> clients;
+  std::vector<std::string> outputs;
 };
 
 }  // namespace vt::test
