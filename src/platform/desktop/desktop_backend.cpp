@@ -1,11 +1,14 @@
 #include "platform/desktop/desktop_backend.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/desktop/kwin_backend.h"
 #include "platform/desktop/x11_backend.h"
 #include "platform/kwin/kwin_session.h"
+#include "platform/linux/linux_folders.h"
 
 namespace vt {
 namespace {
@@ -29,7 +32,13 @@ std::unique_ptr<DesktopBackend> chooseDesktopBackend(const Clock& clock, MainQue
                                                      std::string* failure) {
   std::string kwinFailure;
   if (isSet("WAYLAND_DISPLAY") && KWinSession::kwinRunning()) {
-    if (auto kwin = KWinBackend::start(&kwinFailure)) return kwin;
+    // KWin keeps touchpad settings in the user's configuration, so the note of what the
+    // program switched off lives beside the program's own.
+    const std::string folder = linuxConfigHome() + "/VelkinTouch";
+    ::mkdir(folder.c_str(), 0700);
+    if (auto kwin = KWinBackend::start(clock, mainQueue, folder + "/kwin-held-scrolling.json",
+                                       &kwinFailure))
+      return kwin;
   }
   if (auto x11 = X11Backend::open(clock, mainQueue)) return x11;
   if (failure) {

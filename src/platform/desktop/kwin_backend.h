@@ -9,20 +9,25 @@
 #include "platform/kwin/kwin_accessibility.h"
 #include "platform/kwin/kwin_applications.h"
 #include "platform/kwin/kwin_keyboard.h"
+#include "platform/kwin/kwin_scroll_hold.h"
 #include "platform/kwin/kwin_session.h"
 #include "platform/kwin/kwin_windows.h"
+#include "platform/main_queue.h"
 #include "platform/pointer.h"
 
 namespace vt {
 
 // KDE Plasma on Wayland: windows, screens and the pointer position through the program's KWin
-// script, keys through KWin's fake input. Wayland lets no client see or hold back other clients'
-// input, so there is no event tap (gestures work; scrolling is not held back, and clicks and Escape
-// do not end window mode) and the pointer cannot be hidden over other windows.
+// script, keys through KWin's fake input, scrolling held back by switching the touchpad's
+// two-finger scrolling off through KWin. Wayland lets no client see other clients' input, so no
+// click, Escape or key press is seen, and the pointer cannot be hidden over other windows.
 class KWinBackend : public DesktopBackend {
  public:
   // Loads the script into the session's KWin; null, with `failure` saying why, when it fails.
-  static std::unique_ptr<KWinBackend> start(std::string* failure);
+  // `clock` and `mainQueue` outlive the back end; `stateFile` notes the touchpad settings
+  // changed while scrolling is held back.
+  static std::unique_ptr<KWinBackend> start(const Clock& clock, MainQueue& mainQueue,
+                                            std::string stateFile, std::string* failure);
 
   const char* name() const override { return "KWin"; }
   Screens& screens() override { return screens_; }
@@ -35,16 +40,29 @@ class KWinBackend : public DesktopBackend {
   RunningApplicationsSource& runningApplications() override { return applications_; }
 
  private:
-  // No client can see or take away other clients' input on Wayland: creating the tap always
-  // fails, and the first attempt says in the diagnostic log what that costs.
-  class NoEventTap : public EventTap {
+  // No client can see other clients' input on Wayland, so no event ever comes and creating the
+  // tap fails (the first attempt says in the diagnostic log what that costs). What can be held
+  // back is held back through KWin: the touchpad's two-finger scrolling, while a gesture is
+  // under way and through the momentum time after it.
+  class KWinEventTap : public EventTap {
    public:
     static constexpr const char* kLogLine =
-        "Wayland: 키 입력 시각을 알 수 없음 · 스크롤·클릭을 막을 수 없음";
+        "Wayland: 키 입력 시각을 알 수 없음 · 클릭을 볼 수 없음 · 스크롤은 터치패드 설정으로 막음";
+    KWinEventTap(const Clock& clock, MainQueue& mainQueue, std::string stateFile)
+        : clock_(clock), mainQueue_(mainQueue), scroll_(std::move(stateFile)) {}
     bool create(std::uint64_t mask, Callback callback) override;
     void enable() override {}
+    void stateChanged(const TapState& state) override;
+    KWinScrollHold& scrollHold() { return scroll_; }
 
    private:
+    void follow();
+
+    const Clock& clock_;
+    MainQueue& mainQueue_;
+    KWinScrollHold scroll_;
+    TapState state_;
+    Timer momentumTimer_;
     bool told_ = false;
   };
   // Wayland lets a client set the pointer's image over its own surfaces only.
@@ -54,7 +72,8 @@ class KWinBackend : public DesktopBackend {
     void showCursor() override {}
   };
 
-  explicit KWinBackend(std::unique_ptr<KWinSession> session);
+  KWinBackend(std::unique_ptr<KWinSession> session, const Clock& clock, MainQueue& mainQueue,
+              std::string stateFile);
 
   std::unique_ptr<KWinSession> session_;
   KWinAccessibility accessibility_{*session_};
@@ -64,7 +83,7 @@ class KWinBackend : public DesktopBackend {
   KWinDesktopCommands functions_;
   KWinKeyboard keyboard_{*session_};
   NoPointer pointer_;
-  NoEventTap eventTap_;
+  KWinEventTap eventTap_;
 };
 
 }  // namespace vt
