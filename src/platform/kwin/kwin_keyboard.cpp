@@ -17,7 +17,7 @@ namespace {
 // The first version with keyboard_key.
 constexpr std::uint32_t kKeysVersion = 4;
 // How long keys for one process wait for its window to become active.
-constexpr std::chrono::milliseconds kFocusWait{300};
+constexpr std::chrono::milliseconds kFocusWait{1000};
 
 struct Found {
   std::uint32_t name = 0;
@@ -37,6 +37,13 @@ const wl_registry_listener kRegistryListener{global, globalRemove};
 }  // namespace
 
 KWinKeyboard::KWinKeyboard(KWinSession& session) : session_(session) {
+  focusTimer_.setSingleShot(true);
+  // The window did not come forward in time: its keys go nowhere rather than to another window.
+  QObject::connect(&focusTimer_, &QTimer::timeout, [this] {
+    waitingFor_.reset();
+    pending_.clear();
+  });
+  QObject::connect(&session_, &KWinSession::changed, &focusTimer_, [this] { sessionChanged(); });
   display_ = wl_display_connect(nullptr);
   if (display_ == nullptr) {
     failure_ = "no Wayland display";
@@ -74,6 +81,15 @@ KWinKeyboard::~KWinKeyboard() {
 
 void KWinKeyboard::key(std::uint32_t code, bool down) {
   if (fakeInput_ == nullptr) return;
+  // While a window is being brought forward, keys wait so their order is kept.
+  if (waitingFor_) {
+    pending_.push_back({code, down});
+    return;
+  }
+  send(code, down);
+}
+
+void KWinKeyboard::send(std::uint32_t code, bool down) {
   org_kde_kwin_fake_input_keyboard_key(
       fakeInput_, code, down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
   wl_display_flush(display_);
@@ -84,26 +100,37 @@ void KWinKeyboard::postKey(int code, bool down, std::uint64_t) {
   if (auto evdev = evdevkeys::codeFor(static_cast<std::uint16_t>(code))) key(*evdev, down);
 }
 
-bool KWinKeyboard::focus(int pid) {
-  auto active = [this, pid] {
-    const KWinState& state = session_.state();
-    const KWinWindow* window = state.window(state.active);
-    return window != nullptr && window->pid == pid;
-  };
-  if (active()) return true;
+bool KWinKeyboard::isActive(int pid) const {
+  const KWinState& state = session_.state();
+  const KWinWindow* window = state.window(state.active);
+  return window != nullptr && window->pid == pid;
+}
+
+bool KWinKeyboard::bringForward(int pid) {
+  if (waitingFor_ || isActive(pid)) return true;
   const auto& windows = session_.state().windows;
   auto front = std::find_if(windows.begin(), windows.end(),
                             [pid](const KWinWindow& window) { return window.pid == pid; });
   if (front == windows.end()) return false;
   session_.send(kwincommand::activate(front->id));
-  return session_.waitUntil(active, kFocusWait);
+  waitingFor_ = pid;
+  focusTimer_.start(static_cast<int>(kFocusWait.count()));
+  return true;
+}
+
+void KWinKeyboard::sessionChanged() {
+  if (!waitingFor_ || !isActive(*waitingFor_)) return;
+  waitingFor_.reset();
+  focusTimer_.stop();
+  const std::deque<PendingKey> keys = std::exchange(pending_, {});
+  for (const PendingKey& each : keys) send(each.code, each.down);
 }
 
 void KWinKeyboard::postKeyToPid(int pid, int code, bool down, std::uint64_t flags) {
   // Keys for one process come as the main key alone with the modifiers in its flags, so the
   // modifier keys are pressed around it here. A key's release goes where its press went, even
   // if the focus has moved since.
-  if (down && !focus(pid)) return;
+  if (down && !bringForward(pid)) return;
   std::vector<std::uint16_t> modifiers;
   for (const x11keys::ModifierKeys& each : x11keys::kModifiers) {
     if ((flags & each.mask) == 0) continue;

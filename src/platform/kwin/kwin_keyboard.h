@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/keyboard.h"
@@ -26,7 +29,8 @@ class KWinSession;
 // main key alone with its modifier flags; the modifier keys are pressed around it.
 //
 // Wayland sends keys only to the window with the focus, so keys for one process activate that
-// process's front window first and wait (at most 0.3 s) for KWin to report it active.
+// process's front window first; they and every key after them wait until KWin reports it
+// active, without holding up the main thread, and are dropped if that takes more than 1 s.
 class KWinKeyboard : public Keyboard {
  public:
   // `session` outlives the keyboard. Connects to the compositor of WAYLAND_DISPLAY.
@@ -44,8 +48,16 @@ class KWinKeyboard : public Keyboard {
   void postMediaKey(std::int64_t data1, std::uint64_t flags) override;
 
  private:
+  struct PendingKey {
+    std::uint32_t code;
+    bool down;
+  };
   void key(std::uint32_t code, bool down);
-  bool focus(int pid);
+  void send(std::uint32_t code, bool down);
+  bool isActive(int pid) const;
+  // Asks KWin to activate the process's front window unless it is active; false without one.
+  bool bringForward(int pid);
+  void sessionChanged();
 
   KWinSession& session_;
   wl_display* display_ = nullptr;
@@ -53,6 +65,9 @@ class KWinKeyboard : public Keyboard {
   org_kde_kwin_fake_input* fakeInput_ = nullptr;
   std::unique_ptr<QSocketNotifier> reader_;
   std::string failure_;
+  std::optional<int> waitingFor_;
+  std::deque<PendingKey> pending_;
+  QTimer focusTimer_;
 };
 
 }  // namespace vt
