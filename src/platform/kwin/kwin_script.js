@@ -108,6 +108,7 @@ var pending = new QTimer();
 pending.singleShot = true;
 pending.interval = 0;
 pending.timeout.connect(function () {
+    if (stopped) return;
     callDBus(service, path, bridge, "report", JSON.stringify(snapshot()));
 });
 function changed() {
@@ -180,12 +181,23 @@ var lastSeq = 0;
 var watchdog = new QTimer();
 watchdog.singleShot = true;
 watchdog.interval = 30000;
-watchdog.timeout.connect(function () { next(); });
+var misses = 0;
+watchdog.timeout.connect(function () {
+    // Twice without an answer: the program is gone (killed, or it hangs). The script goes quiet
+    // rather than calling a name nobody holds at every pointer move; the program's next start
+    // replaces it.
+    if (++misses >= 2) {
+        stopped = true;
+        return;
+    }
+    next();
+});
 
 function next() {
     if (stopped) return;
     watchdog.start();
     callDBus(service, path, bridge, "next", function (text) {
+        misses = 0;
         var commands = [];
         try {
             var batch = JSON.parse(text);
@@ -215,6 +227,7 @@ if (workspace.stackingOrderChanged !== undefined) workspace.stackingOrderChanged
 var screensChanged = signalOf(workspace, ["screensChanged", "numberScreensChanged"]);
 if (screensChanged) screensChanged.connect(changed);
 workspace.cursorPosChanged.connect(function () {
+    if (stopped) return;
     var cursor = workspace.cursorPos;
     callDBus(service, path, bridge, "pointer", JSON.stringify([cursor.x, cursor.y]));
 });
