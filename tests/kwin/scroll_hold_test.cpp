@@ -16,7 +16,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "gesture/event_blocker.h"
+#include "platform/kwin/kwin_event_tap.h"
 #include "platform/kwin/kwin_scroll_hold.h"
+#include "platform/sim/sim_time.h"
 
 namespace vt::test {
 namespace {
@@ -151,6 +154,42 @@ TEST_F(KWinScrollHoldTest, ANoteNamingSomethingElseIsNotFollowed) {
   // event5 is named, so it is switched on; the other entries are no device names.
   EXPECT_TRUE(scrollingOff.scrollTwoFinger());
   EXPECT_FALSE(std::filesystem::exists(stateFile()));
+}
+
+// The tap follows the blocker's flags: scrolling is held while a gesture is under way and through
+// the momentum time after it, on virtual time.
+TEST_F(KWinScrollHoldTest, TheTapHoldsScrollingThroughTheGestureAndItsMomentum) {
+  SimTime time;
+  std::vector<std::string> logged;
+  KWinEventTap tap(time, time, stateFile(), kStandIn,
+                   [&logged](const std::string& line) { logged.push_back(line); });
+  // Wayland shows no other client's events: no tap, said once however often it is tried.
+  auto pass = [](const TapEvent&) { return TapDecision::pass; };
+  EXPECT_FALSE(tap.create(EventBlocker::kEventMask, pass));
+  EXPECT_FALSE(tap.create(EventBlocker::kEventMask, pass));
+  EXPECT_EQ(logged, std::vector<std::string>{KWinEventTap::kLogLine});
+
+  tap.stateChanged({.blocking = true});
+  EXPECT_FALSE(touchpad.scrollTwoFinger());
+  const double until = time.now() + EventBlocker::kMomentumWindow;
+  tap.stateChanged({.blocking = false, .suppressMomentumUntil = until});
+  EXPECT_FALSE(touchpad.scrollTwoFinger());
+  time.advance(EventBlocker::kMomentumWindow - 0.01);
+  EXPECT_FALSE(touchpad.scrollTwoFinger());
+  time.advance(0.02);
+  EXPECT_TRUE(touchpad.scrollTwoFinger());
+  EXPECT_EQ(touchpad.writes, 2);
+
+  // A new gesture within the momentum time keeps it held, with no flicker in between.
+  tap.stateChanged({.blocking = true});
+  tap.stateChanged({.blocking = false, .suppressMomentumUntil = time.now() + 0.8});
+  time.advance(0.5);
+  tap.stateChanged({.blocking = true});
+  time.advance(0.5);
+  EXPECT_FALSE(touchpad.scrollTwoFinger());
+  EXPECT_EQ(touchpad.writes, 3);
+  tap.stateChanged({});
+  EXPECT_TRUE(touchpad.scrollTwoFinger());
 }
 
 }  // namespace

@@ -2,9 +2,6 @@
 
 #include <cstdio>
 
-#include "gesture/debug_log.h"
-#include "platform/clock.h"
-
 namespace vt {
 namespace {
 
@@ -12,27 +9,6 @@ namespace {
 constexpr std::chrono::milliseconds kScriptStartWait{5000};
 
 }  // namespace
-
-bool KWinBackend::KWinEventTap::create(std::uint64_t, Callback) {
-  if (!told_) DebugLog::log(kLogLine);
-  told_ = true;
-  return false;
-}
-
-void KWinBackend::KWinEventTap::stateChanged(const TapState& state) {
-  state_ = state;
-  follow();
-}
-
-void KWinBackend::KWinEventTap::follow() {
-  const double now = clock_.now();
-  const bool momentum = state_.suppressMomentumUntil > now;
-  momentumTimer_.cancel();
-  momentumTimer_ = Timer();
-  if (!state_.blocking && momentum)
-    momentumTimer_ = mainQueue_.schedule(state_.suppressMomentumUntil - now, [this] { follow(); });
-  scroll_.hold(state_.blocking || momentum);
-}
 
 std::unique_ptr<KWinBackend> KWinBackend::start(const Clock& clock, MainQueue& mainQueue,
                                                 std::string stateFile, std::string* failure) {

@@ -8,8 +8,8 @@
 #include "platform/keyboard.h"
 #include "platform/kwin/kwin_accessibility.h"
 #include "platform/kwin/kwin_applications.h"
+#include "platform/kwin/kwin_event_tap.h"
 #include "platform/kwin/kwin_keyboard.h"
-#include "platform/kwin/kwin_scroll_hold.h"
 #include "platform/kwin/kwin_session.h"
 #include "platform/kwin/kwin_windows.h"
 #include "platform/main_queue.h"
@@ -40,31 +40,6 @@ class KWinBackend : public DesktopBackend {
   RunningApplicationsSource& runningApplications() override { return applications_; }
 
  private:
-  // No client can see other clients' input on Wayland, so no event ever comes and creating the
-  // tap fails (the first attempt says in the diagnostic log what that costs). What can be held
-  // back is held back through KWin: the touchpad's two-finger scrolling, while a gesture is
-  // under way and through the momentum time after it.
-  class KWinEventTap : public EventTap {
-   public:
-    static constexpr const char* kLogLine =
-        "Wayland: 키 입력 시각을 알 수 없음 · 클릭을 볼 수 없음 · 스크롤은 터치패드 설정으로 막음";
-    KWinEventTap(const Clock& clock, MainQueue& mainQueue, std::string stateFile)
-        : clock_(clock), mainQueue_(mainQueue), scroll_(std::move(stateFile)) {}
-    bool create(std::uint64_t mask, Callback callback) override;
-    void enable() override {}
-    void stateChanged(const TapState& state) override;
-    KWinScrollHold& scrollHold() { return scroll_; }
-
-   private:
-    void follow();
-
-    const Clock& clock_;
-    MainQueue& mainQueue_;
-    KWinScrollHold scroll_;
-    TapState state_;
-    Timer momentumTimer_;
-    bool told_ = false;
-  };
   // Wayland lets a client set the pointer's image over its own surfaces only.
   class NoPointer : public Pointer {
    public:
