@@ -13,7 +13,7 @@ packages=(
   libevdev-dev libcurl4-openssl-dev libarchive-dev libsodium-dev
   xvfb openbox x11-apps xterm xdotool x11-utils fonts-nanum trayer
   python3 zip unzip
-  kwin-wayland qt6-wayland dbus libcap2-bin libkf5service-bin
+  kwin-wayland qt6-wayland dbus libkf5service-bin
   libwayland-dev libwayland-bin plasma-wayland-protocols
 )
 

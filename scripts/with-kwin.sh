@@ -48,10 +48,10 @@ if [ ! -s "$work/bus-address" ]; then
 fi
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 
-# Bit 24 of the bounding set is cap_sys_resource.
+# Bit 24 of the bounding set is cap_sys_resource; without it the copy (which cp makes without
+# the file's capabilities) is the one that can start.
 bounding=$(awk '/^CapBnd:/ {print $2}' /proc/self/status)
-if [ -n "$(getcap "$kwin" 2>/dev/null | grep -o cap_sys_resource)" ] &&
-  (((0x$bounding >> 24 & 1) == 0)); then
+if (((0x${bounding:-0} >> 24 & 1) == 0)); then
   cp "$kwin" "$work/kwin_wayland"
   kwin="$work/kwin_wayland"
 fi
