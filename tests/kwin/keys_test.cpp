@@ -58,5 +58,16 @@ TEST_F(KWinKeys, KeysForOneApplicationActivateItFirst) {
   EXPECT_EQ(output(1).find("key "), std::string::npos) << output(1);
 }
 
+TEST_F(KWinKeys, MediaKeysArriveAsTheKeyboardsOwn) {
+  const std::string id = openWindow("velkin media");
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(session->waitUntil([&] { return session->state().active == id; }, kWait));
+  // Play/pause (type 16), pressed and released, as the media actions post it.
+  keyboard->postMediaKey((16 << 16) | 0xa00, 0xa00);
+  keyboard->postMediaKey((16 << 16) | 0xb00, 0xb00);
+  // The key types XF86AudioPlay, which Qt reads as Qt::Key_MediaPlay.
+  EXPECT_TRUE(waitForOutput(0, "key 16777344 ")) << output(0);
+}
+
 }  // namespace
 }  // namespace vt::test

@@ -44,12 +44,18 @@ std::string KWinFixture::openWindow(const std::string& title) {
   return id;
 }
 
+QDBusMessage KWinFixture::callKWin(const QString& path, const QString& interface,
+                                   const QString& method, const QVariantList& arguments) {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), path, interface, method);
+  call.setArguments(arguments);
+  return QDBusConnection::sessionBus().call(call);
+}
+
 QVariantMap KWinFixture::windowInfo(const std::string& id) {
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.kde.KWin"), QStringLiteral("/KWin"), QStringLiteral("org.kde.KWin"),
-      QStringLiteral("getWindowInfo"));
-  call.setArguments({QString::fromStdString(id)});
-  QDBusReply<QVariantMap> reply = QDBusConnection::sessionBus().call(call);
+  QDBusReply<QVariantMap> reply =
+      callKWin(QStringLiteral("/KWin"), QStringLiteral("org.kde.KWin"),
+               QStringLiteral("getWindowInfo"), {QString::fromStdString(id)});
   return reply.isValid() ? reply.value() : QVariantMap();
 }
 

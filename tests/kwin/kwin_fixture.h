@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusMessage>
 #include <QProcess>
 #include <QVariantMap>
 #include <chrono>
@@ -14,6 +15,11 @@ namespace vt::test {
 
 // A running KWin with the program's script loaded, and real Wayland clients to work on.
 class KWinFixture : public ::testing::Test {
+ public:
+  // A call to KWin's own D-Bus interfaces and its answer.
+  static QDBusMessage callKWin(const QString& path, const QString& interface, const QString& method,
+                               const QVariantList& arguments = {});
+
  protected:
   static constexpr std::chrono::milliseconds kWait{5000};
 

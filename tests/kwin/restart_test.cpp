@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -16,11 +15,9 @@ namespace vt::test {
 namespace {
 
 bool scriptLoaded() {
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
-      QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("isScriptLoaded"));
-  call.setArguments({QString::fromLatin1(KWinSession::kPluginName)});
-  QDBusMessage answer = QDBusConnection::sessionBus().call(call);
+  QDBusMessage answer = KWinFixture::callKWin(
+      QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"),
+      QStringLiteral("isScriptLoaded"), {QString::fromLatin1(KWinSession::kPluginName)});
   return !answer.arguments().isEmpty() && answer.arguments().front().toBool();
 }
 
