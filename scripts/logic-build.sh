@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # Builds the logic-only tree (the logic preset: VELKIN_BUILD_DESKTOP=OFF), checks that it looked up
-# and uses none of the desktop's libraries, and runs its tests. Usage: scripts/logic-build.sh
+# and uses none of the desktop's libraries, and runs its tests.
+# Usage: scripts/logic-build.sh [--no-tests]   (--no-tests builds the libraries and tools only: CI
+# runs the same tests in the full debug build right after, so it saves the second build of them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/logic
-cmake --preset logic -DVELKIN_WERROR="${VELKIN_WERROR:-OFF}" \
+tests=ON
+if [ "${1:-}" = "--no-tests" ]; then
+  tests=OFF
+elif [ $# -gt 0 ]; then
+  echo "usage: scripts/logic-build.sh [--no-tests]" >&2
+  exit 2
+fi
+cmake --preset logic -DVELKIN_WERROR="${VELKIN_WERROR:-OFF}" -DVELKIN_BUILD_TESTS="$tests" \
   -DVELKIN_REQUIRE_UNISTROKE="${VELKIN_REQUIRE_UNISTROKE:-OFF}" >/dev/null
 cmake --build --preset logic 2>&1 | tail -n 20
 
@@ -21,4 +30,4 @@ if [ -n "$leaks" ]; then
   exit 1
 fi
 echo "logic build: no X11, evdev, curl, archive, sodium or Qt lookup, flag or library"
-ctest --preset logic
+if [ "$tests" = ON ]; then ctest --preset logic; fi
