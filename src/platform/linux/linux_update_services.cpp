@@ -1,5 +1,7 @@
 #include "platform/linux/linux_update_services.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -12,15 +14,20 @@ UpdateModule::UpdateModule(MainQueue& mainQueue, std::string publicKey, std::str
 
 UpdateModule::~UpdateModule() {
   backEnd_.reset();
-  library_.reset();
+  if (library_ != nullptr) dlclose(library_);
 }
 
 UpdateBackEnd* UpdateModule::backEnd() {
   std::call_once(loaded_, [this] {
     // Never a name the loader would look up along a search path someone else can change.
-    if (!path_.empty() && path_.front() == '/') library_ = libraries_.open(path_);
-    auto make = library_ ? reinterpret_cast<MakeUpdateBackEnd>(library_->symbol(kMakeUpdateBackEnd))
-                         : nullptr;
+    // Every symbol bound at once, so a module that cannot be used fails here. It stays mapped
+    // after closing: completions it posted may still wait in the main queue, which ends later.
+    if (!path_.empty() && path_.front() == '/')
+      library_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    // POSIX guarantees a function's address survives the trip through void*.
+    auto make = library_ != nullptr
+                    ? reinterpret_cast<MakeUpdateBackEnd>(dlsym(library_, kMakeUpdateBackEnd))
+                    : nullptr;
     if (make != nullptr) backEnd_.reset(make(main_, publicKey_.c_str()));
     if (backEnd_ == nullptr) {
       std::fprintf(stderr, "velkintouch: no updates: cannot load the update module \"%s\"\n",

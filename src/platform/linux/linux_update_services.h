@@ -5,10 +5,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/dynamic_library.h"
 #include "platform/linux/linux_application.h"
 #include "platform/linux/update_module.h"
-#include "platform/posix/posix_dynamic_library.h"
 #include "platform/posix/thread_work_queue.h"
 
 namespace vt {
@@ -19,7 +17,7 @@ namespace vt {
 class UpdateModule {
  public:
   UpdateModule(MainQueue& mainQueue, std::string publicKey, std::string path);
-  // The back end goes before the module it came from is closed.
+  // The back end goes before the module it came from is closed (though never unmapped).
   ~UpdateModule();
   UpdateModule(const UpdateModule&) = delete;
   UpdateModule& operator=(const UpdateModule&) = delete;
@@ -32,10 +30,9 @@ class UpdateModule {
   MainQueue& main_;
   std::string publicKey_;
   std::string path_;
-  PosixDynamicLibraries libraries_;
   std::once_flag loaded_;
-  std::unique_ptr<DynamicLibrary> library_;
-  std::unique_ptr<UpdateBackEnd> backEnd_;  // after the library, so it goes first
+  void* library_ = nullptr;  // the dlopen handle
+  std::unique_ptr<UpdateBackEnd> backEnd_;
 };
 
 // The updater's parts as the program sees them: each loads the module at its first call and
