@@ -10,7 +10,8 @@
 # built by scripts/minimal-tray/build.sh) the same way, as the yardstick, and after the rest
 # stretch it opens the settings window (a second launch with --settings), closes it (Alt+F4 to
 # the window manager) and reads the resident memory again 35 s later (FOOTPRINT_AFTER_CLOSE), once
-# idle pooled threads have ended.
+# idle pooled threads have ended. Memory is VmRSS (every resident page counted whole); the
+# proportional set size (PSS, shared pages divided among their users) is printed beside it.
 #
 # PROGRAM defaults to build/release/src/app/velkintouch, SECONDS to 60. With FOOTPRINT_TRAY=1 a
 # system tray (trayer) runs too, so the status icon is shown. With FOOTPRINT_STRACE=1 the last 10
@@ -64,11 +65,24 @@ settled() {
   done
 }
 resident() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
+# Proportional set size: shared pages counted by the share of them this process has. The ratios
+# are taken on VmRSS (resident, every page this process maps counted whole, as `ps` shows it);
+# PSS is printed beside it, since on a desktop the Qt libraries' pages are shared with other
+# programs.
+proportional() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup"; }
 # Resident kB by what is mapped (a library, [heap], or "anonymous"), largest first.
 by_mapping() {
   awk '/^[0-9a-f]+-[0-9a-f]+ / { name = ($6 == "" ? "anonymous" : $6) }
        /^Rss:/ { rss[name] += $2 }
        END { for (n in rss) printf "%d\t%s\n", rss[n], n }' "/proc/$1/smaps" | sort -rn
+}
+
+# Per mapping, what the second of two by_mapping lists holds more (or less, by 100 kB or more)
+# than the first; a mapping only one of them has counts as 0 for the other.
+beyond() {
+  join -t $'\t' -1 2 -2 2 -a 1 -a 2 -e 0 -o 0,1.1,2.1 \
+    <(echo "$1" | sort -t $'\t' -k 2) <(echo "$2" | sort -t $'\t' -k 2) |
+    awk -F'\t' '$3 - $2 >= 100 || $3 - $2 <= -100 { printf "  %6d  %s\n", $3 - $2, $1 }' | sort -rn
 }
 
 # The yardstick first, alone.
@@ -78,6 +92,8 @@ baseline=$!
 sleep 1
 settled "$baseline" || { echo "footprint: the minimal tray program ended:" >&2; cat "$home/minimal.log" >&2; exit 1; }
 rss_minimal=$(resident "$baseline")
+pss_minimal=$(proportional "$baseline")
+mappings_minimal=$(by_mapping "$baseline")
 kill "$baseline" 2>/dev/null || true
 wait "$baseline" 2>/dev/null || true
 baseline=
@@ -128,7 +144,8 @@ if ! alive; then
   exit 1
 fi
 
-rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
+rss=$(resident "$pid")
+pss=$(proportional "$pid")
 mappings_up=$(by_mapping "$pid")
 threads=$(ls "/proc/$pid/task" | wc -l)
 tick_hz=$(getconf CLK_TCK)
@@ -168,23 +185,22 @@ if [ -n "$window" ]; then
   sleep "${FOOTPRINT_AFTER_CLOSE:-35}"
   settled "$pid"
   rss_closed=$(resident "$pid")
+  pss_closed=$(proportional "$pid")
   mappings_closed=$(by_mapping "$pid")
 fi
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "program:        $program"
 echo "threads:        $threads"
-echo "minimal tray:   $rss_minimal kB (a Qt 6 tray icon with a two-item menu)"
-echo "resident (up):  $rss kB ($(ratio "$rss" "$rss_minimal") x the minimal tray)"
+echo "minimal tray:   $rss_minimal kB (a Qt 6 tray icon with a two-item menu), PSS $pss_minimal kB"
+echo "resident (up):  $rss kB ($(ratio "$rss" "$rss_minimal") x the minimal tray), PSS $pss kB ($(ratio "$pss" "$pss_minimal") x)"
 echo "resident (end): $rss_after kB"
 if [ -n "$rss_closed" ]; then
   echo "settings open:  $rss_settings kB"
-  echo "settings shut:  $rss_closed kB ($(( rss_closed - rss_minimal )) kB above the minimal tray, $(( rss_closed - rss )) kB above the start)"
+  echo "settings shut:  $rss_closed kB ($(( rss_closed - rss_minimal )) kB above the minimal tray, $(( rss_closed - rss )) kB above the start), PSS $pss_closed kB"
   echo "threads now:    $(ls "/proc/$pid/task" | wc -l)"
   echo "what grew between start and after closing (kB, by mapping):"
-  join -t $'\t' -1 2 -2 2 -a 2 -e 0 -o 0,1.1,2.1 \
-    <(echo "$mappings_up" | sort -t $'\t' -k 2) <(echo "$mappings_closed" | sort -t $'\t' -k 2) |
-    awk -F'\t' '$3 - $2 >= 100 { printf "  %6d  %s\n", $3 - $2, $1 }' | sort -rn
+  beyond "$mappings_up" "$mappings_closed"
 else
   echo "settings:       the window did not appear" >&2
 fi
@@ -193,6 +209,8 @@ echo "CPU over ${seconds} s: $(( (ticks1 - ticks0) * 1000 / tick_hz )) ms (utime
 echo "wake-ups over ${seconds} s, per thread (context switches):"
 join -t $'\t' <(echo "$switches0" | sort) <(echo "$switches1" | sort) |
   awk -F'\t' '{ printf "  %-8s %-20s %d\n", $1, $2, $5 - $3 }'
+echo "what the program holds beyond the minimal tray after start (kB, by mapping):"
+beyond "$mappings_minimal" "$mappings_up"
 echo "largest mappings after start (kB):"
 echo "$mappings_up" | head -n 15 | awk -F'\t' '{ printf "  %6d  %s\n", $1, $2 }'
 if [ -s "$home/strace.txt" ]; then

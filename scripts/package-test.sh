@@ -16,7 +16,7 @@ dpkg-deb --field "$deb" Package Version Depends
 
 installed=(
   /usr/bin/velkintouch /usr/bin/velkintouch-replay /usr/bin/velkintouch-recognize
-  /usr/bin/velkintouch-sign
+  /usr/bin/velkintouch-sign /usr/lib/velkintouch/velkin_update_linux.so
   /usr/share/applications/velkintouch.desktop
   /usr/share/icons/hicolor/scalable/apps/velkintouch.svg
   /usr/lib/udev/rules.d/70-velkintouch-touchpad.rules

@@ -174,8 +174,9 @@ struct DesktopServices {
   vt::XdgLaunching launching{applications, processes,
                              [this](const std::string& what) { missingApps.report(what); }};
   // After everything the background queue's tasks use, which must outlive its thread.
-  vt::LinuxUpdateServices update{mainQueue, vt::builtInUpdatePublicKey(), vt::runningExecutable(),
-                                 vt::builtInBundleInfo()};
+  vt::LinuxUpdateServices update{mainQueue, vt::builtInUpdatePublicKey(),
+                                 vt::updateModulePath(vt::runningExecutable()),
+                                 vt::runningExecutable(), vt::builtInBundleInfo()};
   vt::QtDialogs dialogs;
   vt::QtPanels panels;
   vt::XdgLoginItem loginItem{files, vt::linuxConfigHome() + "/autostart", vt::runningExecutable()};

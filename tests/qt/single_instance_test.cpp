@@ -1,7 +1,9 @@
 #include "platform/qt/single_instance.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <functional>
 
 namespace vt {
@@ -82,9 +85,13 @@ TEST(SingleInstance, TheSocketLivesOnlyInAFolderOfTheUsersOwnThatNobodyElseMayEn
     const QString path = folder + QStringLiteral("/velkin.socket");
     // Whoever made a folder that is refused listens there, and would take the request and end
     // this copy if it were asked.
-    QLocalServer foreign;
+    const int foreign = c.accepted ? -1 : ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (!c.accepted) {
-      ASSERT_TRUE(foreign.listen(path)) << qPrintable(foreign.errorString());
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::strncpy(address.sun_path, qPrintable(path), sizeof(address.sun_path) - 1);
+      ASSERT_EQ(::bind(foreign, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+      ASSERT_EQ(::listen(foreign, 4), 0);
     }
     SingleInstance instance(path);
     EXPECT_EQ(instance.claim(SingleInstance::kOpenSettings), SingleInstance::Claim::first);
@@ -99,6 +106,7 @@ TEST(SingleInstance, TheSocketLivesOnlyInAFolderOfTheUsersOwnThatNobodyElseMayEn
       EXPECT_EQ(info.st_mode & 0777, 0700u);
       EXPECT_EQ(info.st_uid, ::geteuid());
     }
+    if (foreign >= 0) ::close(foreign);
   }
 }
 

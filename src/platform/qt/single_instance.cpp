@@ -1,14 +1,17 @@
 #include "platform/qt/single_instance.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace vt {
 namespace {
@@ -39,12 +42,39 @@ QString makePrivateFolder(const QString& folder) {
   return {};
 }
 
+// The socket address of `path`, or nothing when the path is too long for one.
+std::optional<sockaddr_un> addressOf(const QByteArray& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof(address.sun_path))
+    return std::nullopt;
+  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+  return address;
+}
+
+// How long a blocking send (connecting included) on `socket` may wait.
+void limitSending(int socket, int milliseconds) {
+  timeval limit{milliseconds / 1000, (milliseconds % 1000) * 1000};
+  ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+}
+
+QString lastError() {
+  return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(QString socketPath, int lockWaitMs, QObject* parent)
     : QObject(parent), path_(std::move(socketPath)), lockWaitMs_(lockWaitMs) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+  for (auto& [socket, caller] : callers_) ::close(socket);
+  incoming_.reset();
+  if (listener_ >= 0) {
+    ::close(listener_);
+    ::unlink(QFile::encodeName(path_).constData());  // the next copy starts clean
+  }
+}
 
 QString SingleInstance::defaultSocketPath() {
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -72,39 +102,86 @@ SingleInstance::Claim SingleInstance::claim(const QByteArray& request) {
     return Claim::busy;
   }
   if (sendTo(request)) return Claim::handedOver;
-  QLocalServer::removeServer(path_);  // a socket left behind by a copy that crashed
-  server_ = std::make_unique<QLocalServer>();
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  connect(server_.get(), &QLocalServer::newConnection, this, [this] { accept(); });
   // If listening fails the program still runs, only without the second-launch hand-over.
-  if (!server_->listen(path_))
+  if (!listen())
     problem_ = QStringLiteral(
                    "cannot listen on %1 (%2); running without the second-launch "
                    "hand-over")
-                   .arg(path_, server_->errorString());
+                   .arg(path_, lastError());
   return Claim::first;
 }
 
 bool SingleInstance::sendTo(const QByteArray& request) {
-  QLocalSocket socket;
-  socket.connectToServer(path_);
-  if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
-  socket.write(request + '\n');
-  socket.waitForBytesWritten(kWriteTimeoutMs);
-  socket.disconnectFromServer();
+  const auto address = addressOf(QFile::encodeName(path_));
+  if (!address) return false;
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) return false;
+  limitSending(socket, kConnectTimeoutMs);
+  if (::connect(socket, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0) {
+    ::close(socket);
+    return false;
+  }
+  limitSending(socket, kWriteTimeoutMs);
+  const QByteArray line = request + '\n';
+  // Once connected, the running copy has the request as far as this launch can tell, as before.
+  (void)::send(socket, line.constData(), static_cast<std::size_t>(line.size()), MSG_NOSIGNAL);
+  ::close(socket);
+  return true;
+}
+
+bool SingleInstance::listen() {
+  const QByteArray path = QFile::encodeName(path_);
+  const auto address = addressOf(path);
+  if (!address) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  ::unlink(path.constData());  // a socket left behind by a copy that crashed
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (socket < 0) return false;
+  // The folder is the user's alone, so nobody reaches the socket before it is made the user's
+  // alone too.
+  if (::bind(socket, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0 ||
+      ::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(socket, SOMAXCONN) != 0) {
+    const int error = errno;
+    ::close(socket);
+    errno = error;
+    return false;
+  }
+  listener_ = socket;
+  incoming_ = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+  connect(incoming_.get(), &QSocketNotifier::activated, this, [this] { accept(); });
   return true;
 }
 
 void SingleInstance::accept() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      while (socket->canReadLine()) {
-        const QByteArray line = socket->readLine(kLongestRequest).trimmed();
-        if (onRequest && !line.isEmpty()) onRequest(line);
-      }
-      if (socket->bytesAvailable() > kLongestRequest) socket->abort();
-    });
+  int socket = -1;
+  while ((socket = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0) {
+    Caller& caller = callers_[socket];
+    caller.readable = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+    connect(caller.readable.get(), &QSocketNotifier::activated, this,
+            [this, socket] { read(socket); });
+  }
+}
+
+void SingleInstance::read(int socket) {
+  auto found = callers_.find(socket);
+  if (found == callers_.end()) return;
+  QByteArray& received = found->second.received;
+  char buffer[kLongestRequest];
+  ssize_t count = 0;
+  while ((count = ::recv(socket, buffer, sizeof(buffer), 0)) > 0)
+    received.append(buffer, static_cast<qsizetype>(count));
+  for (qsizetype end = received.indexOf('\n'); end >= 0; end = received.indexOf('\n')) {
+    const QByteArray line = received.left(end).trimmed();
+    received.remove(0, end + 1);
+    if (onRequest && !line.isEmpty() && line.size() < kLongestRequest) onRequest(line);
+  }
+  // Ended, failed, or more than a request without its end: not from us, or done.
+  const bool ended = count == 0 || (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+  if (ended || received.size() > kLongestRequest) {
+    callers_.erase(found);  // the watch goes before the socket it watches
+    ::close(socket);
   }
 }
 

@@ -1,17 +1,19 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
+
+class QSocketNotifier;
 
 namespace vt {
 
 // Keeps the program to one running copy per user. The first copy listens on a local socket in
 // a folder only the user can reach; a later launch finds it, passes it a one-line request and
-// quits.
+// quits. The socket is a plain Unix socket watched by the event loop (no network module needed).
 //
 // The folder must be the user's own with no access for anyone else (mode 0700): a socket or a
 // lock another user placed could otherwise answer for the program or keep it from starting. A
@@ -37,7 +39,7 @@ class SingleInstance : public QObject {
   Claim claim(const QByteArray& request);
   // Why the hand-over is off or the claim failed, for the user; empty when all is well.
   const QString& problem() const { return problem_; }
-  bool isListening() const { return server_ && server_->isListening(); }
+  bool isListening() const { return listener_ >= 0; }
 
   // Called on the main thread with each request a later launch sends.
   std::function<void(const QByteArray& request)> onRequest;
@@ -47,13 +49,23 @@ class SingleInstance : public QObject {
   static QString defaultSocketPath();
 
  private:
+  // A connection a later launch made: what it sent so far, and the watch on it.
+  struct Caller {
+    std::unique_ptr<QSocketNotifier> readable;
+    QByteArray received;
+  };
+
   bool sendTo(const QByteArray& request);
+  bool listen();
   void accept();
+  void read(int socket);
 
   QString path_;
   int lockWaitMs_;
   QString problem_;
-  std::unique_ptr<QLocalServer> server_;
+  int listener_ = -1;
+  std::unique_ptr<QSocketNotifier> incoming_;
+  std::map<int, Caller> callers_;
 };
 
 }  // namespace vt
