@@ -1,6 +1,8 @@
 // The replay tool on a long session: the tool itself is run, as a user runs it, on a recording of
 // `range(0)` minutes at 100 frames a second, made here: letters drawn one after another, with a
-// scroll and a window dragged now and then.
+// scroll and a window dragged now and then. Side by side, `range(1)`: 0 reads the recording as
+// it plays (the tool's way), 1 reads it whole with the general JSON reader first (--whole-json,
+// the way of earlier versions).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
@@ -131,18 +134,27 @@ class Session {
 };
 
 // Runs the tool on `recording`, its output thrown away; false when it did not finish well.
-bool runTool(const std::string& recording) {
+// `maxResident`: the tool's peak resident memory in kB, read by GNU time (the benchmark's own
+// memory would count in a peak read here: a spawned child starts from it).
+bool runTool(const std::string& recording, bool wholeJson, const std::string& memoryFile,
+             long& maxResident) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::string tool = VELKIN_REPLAY_TOOL;
-  std::vector<char*> argv{tool.data(), const_cast<char*>(recording.c_str()), nullptr};
+  std::vector<std::string> words{"/usr/bin/time", "-f", "%M", "-o", memoryFile, VELKIN_REPLAY_TOOL};
+  if (wholeJson) words.emplace_back("--whole-json");
+  words.push_back(recording);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return false;
+  std::ifstream memory(memoryFile);
+  memory >> maxResident;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -155,9 +167,11 @@ void BM_ReplayTool(benchmark::State& state) {
   const std::string recording = joinPath(sim.root(), "session.jsonl");
   sim.files().write(recording, writeRecording(events));
   double seconds = 0;
+  long maxResident = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    if (!runTool(recording)) state.SkipWithError("the replay tool failed");
+    if (!runTool(recording, state.range(1) == 1, joinPath(sim.root(), "memory"), maxResident))
+      state.SkipWithError("the replay tool failed");
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(spent.count());
     seconds += spent.count();
@@ -165,11 +179,11 @@ void BM_ReplayTool(benchmark::State& state) {
   const double runs = static_cast<double>(state.iterations());
   state.counters["frames"] = static_cast<double>(session.frames());
   state.counters["frames/s"] = static_cast<double>(session.frames()) * runs / seconds;
+  state.counters["peak_kB"] = static_cast<double>(maxResident);
 }
 BENCHMARK(BM_ReplayTool)
-    ->ArgName("minutes")
-    ->Arg(1)
-    ->Arg(10)
+    ->ArgNames({"minutes", "whole_json"})
+    ->ArgsProduct({{1, 10}, {0, 1}})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -3,8 +3,8 @@
 # updater, settings logic and the application shell) reaches the system only through the
 # boundary's headers, src/platform/*.h. So no core file includes a back end (platform/<folder>/),
 # the widgets (ui/), or any header outside the C++ standard library and nlohmann-json (toolkit,
-# X11, evdev, curl, sodium, archive, POSIX ...). The program's entry, src/app/main.cpp, is where
-# the back ends are chosen and is exempt.
+# X11, evdev, curl, sodium, archive, POSIX ...). The program's entry, src/app/main.cpp with its
+# --play options (playback.cpp), is where the back ends are chosen and is exempt.
 #
 # Usage: check-includes.sh [source root]   (default: this repository). Prints each breach as
 # "file:line: #include ..." and exits 1 when there is one.
@@ -14,7 +14,7 @@ cd "$root"
 
 core=(src/gesture src/touch src/recognition src/actions src/window src/overlay src/update
       src/settings src/app)
-exempt='^src/app/main\.cpp$'
+exempt='^src/app/(main|playback)\.cpp$'
 
 standard='algorithm|any|array|atomic|bit|bitset|cassert|cctype|cerrno|cfloat|charconv|chrono'
 standard+='|cinttypes|climits|clocale|cmath|compare|concepts|condition_variable|coroutine'

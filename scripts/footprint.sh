@@ -6,6 +6,12 @@
 #
 #   scripts/footprint.sh [PROGRAM] [SECONDS]
 #
+# In the same run it measures a minimal Qt 6 tray program (a tray icon with a two-item menu,
+# built by scripts/minimal-tray/build.sh) the same way, as the yardstick, and after the rest
+# stretch it opens the settings window (a second launch with --settings), closes it (Alt+F4 to
+# the window manager) and reads the resident memory again 35 s later (FOOTPRINT_AFTER_CLOSE), once
+# idle pooled threads have ended.
+#
 # PROGRAM defaults to build/release/src/app/velkintouch, SECONDS to 60. With FOOTPRINT_TRAY=1 a
 # system tray (trayer) runs too, so the status icon is shown. With FOOTPRINT_STRACE=1 the last 10
 # seconds go through `strace -f -tt` (its attaching adds a few context switches of its own), and
@@ -26,8 +32,9 @@ fi
 home=$(mktemp -d /tmp/velkin-footprint-XXXXXX)
 pid=
 tray=
+baseline=
 cleanup() {
-  for child in $pid $tray; do
+  for child in $pid $tray $baseline; do
     kill "$child" 2>/dev/null || true
     wait "$child" 2>/dev/null || true
   done
@@ -42,9 +49,40 @@ if [ "${FOOTPRINT_TRAY:-}" = 1 ]; then
 fi
 mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/runtime"
 chmod 700 "$home/runtime"
-HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-  XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/runtime \
-  "$program" >"$home/out.log" 2>&1 &
+# The private HOME and folders; `env` executes the program in its own process, so $! is its id.
+in_home=(env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+  XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime")
+# Waits until the CPU time of process $1 has stopped moving for a second (at most 30 s).
+settled() {
+  local previous=-1 now
+  for _ in $(seq 30); do
+    kill -0 "$1" 2>/dev/null || return 1
+    now=$(cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d\n", sum }')
+    [ "$now" = "$previous" ] && return 0
+    previous=$now
+    sleep 1
+  done
+}
+resident() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
+# Resident kB by what is mapped (a library, [heap], or "anonymous"), largest first.
+by_mapping() {
+  awk '/^[0-9a-f]+-[0-9a-f]+ / { name = ($6 == "" ? "anonymous" : $6) }
+       /^Rss:/ { rss[name] += $2 }
+       END { for (n in rss) printf "%d\t%s\n", rss[n], n }' "/proc/$1/smaps" | sort -rn
+}
+
+# The yardstick first, alone.
+minimal=$("$here/minimal-tray/build.sh" "$home/minimal-tray" | tail -n 1)
+"${in_home[@]}" "$minimal" >"$home/minimal.log" 2>&1 &
+baseline=$!
+sleep 1
+settled "$baseline" || { echo "footprint: the minimal tray program ended:" >&2; cat "$home/minimal.log" >&2; exit 1; }
+rss_minimal=$(resident "$baseline")
+kill "$baseline" 2>/dev/null || true
+wait "$baseline" 2>/dev/null || true
+baseline=
+
+"${in_home[@]}" "$program" >"$home/out.log" 2>&1 &
 pid=$!
 
 # CPU time of the whole process: utime + stime from /proc/PID/stat, in clock ticks.
@@ -91,6 +129,7 @@ if ! alive; then
 fi
 
 rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
+mappings_up=$(by_mapping "$pid")
 threads=$(ls "/proc/$pid/task" | wc -l)
 tick_hz=$(getconf CLK_TCK)
 ticks0=$(ticks)
@@ -108,15 +147,54 @@ ns1=$(nanoseconds)
 switches1=$(switches)
 rss_after=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
 
+# The settings window opened by a second launch, then closed as a user closes it.
+"${in_home[@]}" "$program" --settings >>"$home/out.log" 2>&1 || true
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --pid "$pid" --name . 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+  sleep 0.1
+done
+rss_settings=
+rss_closed=
+if [ -n "$window" ]; then
+  settled "$pid"
+  rss_settings=$(resident "$pid")
+  xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 2>/dev/null || true
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --pid "$pid" --name . >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  # Idle pooled threads end after 30 s without work.
+  sleep "${FOOTPRINT_AFTER_CLOSE:-35}"
+  settled "$pid"
+  rss_closed=$(resident "$pid")
+  mappings_closed=$(by_mapping "$pid")
+fi
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "program:        $program"
 echo "threads:        $threads"
-echo "resident (up):  $rss kB"
+echo "minimal tray:   $rss_minimal kB (a Qt 6 tray icon with a two-item menu)"
+echo "resident (up):  $rss kB ($(ratio "$rss" "$rss_minimal") x the minimal tray)"
 echo "resident (end): $rss_after kB"
+if [ -n "$rss_closed" ]; then
+  echo "settings open:  $rss_settings kB"
+  echo "settings shut:  $rss_closed kB ($(( rss_closed - rss_minimal )) kB above the minimal tray, $(( rss_closed - rss )) kB above the start)"
+  echo "threads now:    $(ls "/proc/$pid/task" | wc -l)"
+  echo "what grew between start and after closing (kB, by mapping):"
+  join -t $'\t' -1 2 -2 2 -a 2 -e 0 -o 0,1.1,2.1 \
+    <(echo "$mappings_up" | sort -t $'\t' -k 2) <(echo "$mappings_closed" | sort -t $'\t' -k 2) |
+    awk -F'\t' '$3 - $2 >= 100 { printf "  %6d  %s\n", $3 - $2, $1 }' | sort -rn
+else
+  echo "settings:       the window did not appear" >&2
+fi
 echo "CPU over ${seconds} s: $(( (ticks1 - ticks0) * 1000 / tick_hz )) ms (utime+stime, ${tick_hz} ticks/s)," \
   "$(awk -v a="$ns0" -v b="$ns1" 'BEGIN { printf "%.1f", (b - a) / 1e6 }') ms on the CPU (schedstat)"
 echo "wake-ups over ${seconds} s, per thread (context switches):"
 join -t $'\t' <(echo "$switches0" | sort) <(echo "$switches1" | sort) |
   awk -F'\t' '{ printf "  %-8s %-20s %d\n", $1, $2, $5 - $3 }'
+echo "largest mappings after start (kB):"
+echo "$mappings_up" | head -n 15 | awk -F'\t' '{ printf "  %6d  %s\n", $1, $2 }'
 if [ -s "$home/strace.txt" ]; then
   echo "system calls over the last 10 s (strace -f -tt):"
   sed 's/^/  /' "$home/strace.txt"

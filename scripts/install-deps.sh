@@ -13,7 +13,8 @@ packages=(
   libevdev-dev libcurl4-openssl-dev libarchive-dev libsodium-dev
   xvfb openbox x11-apps xterm xdotool x11-utils fonts-nanum trayer
   clang-format clang-tidy
-  python3 zip unzip
+  python3 zip unzip time
+  xdg-utils desktop-file-utils
 )
 
 missing=()

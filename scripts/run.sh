@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the program's main job. With an X11 display (and the desktop program built), starts the
-# status-bar program itself; without one, replays a few recorded gestures through the program on
-# the simulated desktop and prints what it did.
+# status-bar program itself; without one, replays a few recorded gestures through the Linux
+# program (its keys, first-run bindings and a stock desktop's applications) on the simulated
+# desktop and prints what it did.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -13,9 +14,9 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1 && [ -x "$program" ]; then
   exec "$program" "$@"
 fi
 
-echo "No X11 display: replaying recorded gestures on the simulated desktop."
+echo "No X11 display: replaying recorded gestures through the Linux program on the simulated desktop."
 for recording in draw_right draw_letter_l window_move_tap; do
   echo
   echo "== tests/golden/$recording.jsonl"
-  build/release/tools/velkintouch-replay "tests/golden/$recording.jsonl"
+  build/release/tools/velkintouch-replay --desktop linux "tests/golden/$recording.jsonl"
 done

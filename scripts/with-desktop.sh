@@ -15,7 +15,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -fbdir: the screen's memory as a file, with the pointer as the server draws it (an image read
+# through X leaves the pointer out), for the tests that check it is hidden.
+Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp -fbdir "$work" 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 number=""
 for _ in $(seq 100); do
@@ -30,6 +33,7 @@ if [ -z "$number" ] || ! DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
   exit 1
 fi
 export DISPLAY=":$number"
+export VELKIN_XVFB_SCREEN="$work/Xvfb_screen0"
 openbox >"$work/openbox.log" 2>&1 &
 wm=$!
 # openbox owns the WM_S0 selection once it manages the screen.

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/function_lookup.h"
 #include "platform/keyboard.h"
+#include "platform/launching.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
 
@@ -179,9 +180,14 @@ void ActionRunner::run(const CharAction& action) {
     case ActionKind::browser:
       if (auto browser = services_.workspace.applicationForAddress(kBrowserProbeAddress))
         launcher.openHere(*browser);
+      else
+        launcher.launching().reportMissing(kBrowserRole);
       return;
     case ActionKind::finder:
-      if (auto fileManager = launcher.launching().fileManager()) launcher.openHere(*fileManager);
+      if (auto fileManager = launcher.launching().fileManager())
+        launcher.openHere(*fileManager);
+      else
+        launcher.launching().reportMissing(kFileManagerRole);
       return;
     case ActionKind::openApp:
       if (auto location = launcher.appURL(action.value))

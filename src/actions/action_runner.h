@@ -37,6 +37,9 @@ class ActionRunner {
 
   // Any well-formed web address serves: only the application that would open it matters.
   static constexpr const char* kBrowserProbeAddress = "https://www.example.com";
+  // What a missing browser or file manager is reported as (where the desktop reports it).
+  static constexpr const char* kBrowserRole = "웹 브라우저";
+  static constexpr const char* kFileManagerRole = "파일 관리자";
   // Auxiliary-key types of the media keys.
   static constexpr int kSoundUp = 0;
   static constexpr int kSoundDown = 1;

@@ -9,6 +9,7 @@
 
 #include "actions/action_order.h"
 #include "actions/config_folder.h"
+#include "actions/key_profile.h"
 #include "actions/shortcut.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -152,8 +153,8 @@ std::string upperAscii(std::string text) {
 }
 
 // Every default binding whose letter the user has not bound in either case.
-void addMissingDefaults(std::vector<CharAction>& actions) {
-  for (const CharAction& fallback : Config::defaults()) {
+void addMissingDefaults(std::vector<CharAction>& actions, const std::vector<CharAction>& defaults) {
+  for (const CharAction& fallback : defaults) {
     const std::string letter = upperAscii(fallback.letter);
     bool bound = std::any_of(actions.begin(), actions.end(), [&](const CharAction& action) {
       return upperAscii(action.letter) == letter;
@@ -164,50 +165,31 @@ void addMissingDefaults(std::vector<CharAction>& actions) {
 
 }  // namespace
 
-Config::Config() : actions_(defaults()) {}
+Config::Config(const KeyProfile& keys) : defaults_(&keys.defaults), actions_(keys.defaults) {}
 
-Config::Config(Files& files)
+Config::Config(Files& files, const KeyProfile& keys)
     : files_(&files),
       storeFiles_(std::in_place, files, kMainFile, kBackupFile),
-      actions_(defaults()) {
+      defaults_(&keys.defaults),
+      actions_(keys.defaults) {
   load();
 }
 
 Config& Config::shared() {
   static Config* instance = [] {
-    Files* files = Platform::current().files;
-    return files ? new Config(*files) : new Config();
+    const Platform& platform = Platform::current();
+    const KeyProfile& keys = platform.keys ? *platform.keys : KeyProfile::macOS();
+    return platform.files ? new Config(*platform.files, keys) : new Config(keys);
   }();
   return *instance;
 }
 
+const KeyProfile& Config::macOSProfile() {
+  return KeyProfile::macOS();
+}
+
 const std::vector<CharAction>& Config::defaults() {
-  static const std::vector<CharAction> list{
-      CharAction("A", ActionKind::captureClipboard),
-      CharAction("B", ActionKind::browser),
-      CharAction("C", ActionKind::openApp, "Across"),
-      CharAction("E", ActionKind::openApp, "Google Chrome"),
-      CharAction("F", ActionKind::finder),
-      CharAction("G", ActionKind::openApp, "Messages"),
-      CharAction("J", ActionKind::refresh),
-      CharAction("K", ActionKind::openApp, "KakaoTalk"),
-      CharAction("L", ActionKind::quit),
-      CharAction("M", ActionKind::openApp, "Mail"),
-      CharAction("N", ActionKind::openApp, "Numbers Creator Studio"),
-      CharAction("O", ActionKind::openApp, "Velkin note"),
-      CharAction("P", ActionKind::openApp, "1Password"),
-      CharAction("S", ActionKind::openApp, "System Settings"),
-      CharAction("T", ActionKind::newTab),
-      CharAction("V", ActionKind::captureFile),
-      CharAction("Z", ActionKind::finder),
-      CharAction("Up", ActionKind::newTab),
-      CharAction("Down", ActionKind::closeTab),
-      CharAction("Left", ActionKind::shortcut, "cmd+["),
-      CharAction("Right", ActionKind::shortcut, "cmd+]"),
-      CharAction("/Up", ActionKind::maximize),
-      CharAction("/Down", ActionKind::unmaximize),
-  };
-  return list;
+  return KeyProfile::macOS().defaults;
 }
 
 std::string Config::folder() const {
@@ -248,7 +230,7 @@ void Config::load() {
       needsSave_ = true;
     }
     if (version < 2) {
-      addMissingDefaults(actions);
+      addMissingDefaults(actions, *defaults_);
       needsSave_ = true;
     }
     setActions(std::move(actions));

@@ -14,6 +14,7 @@
 namespace vt {
 
 class Files;
+struct KeyProfile;
 
 // The user's settings and letter bindings: one object for the whole program, read at every use
 // (never cached by readers). Every write notifies the observers, then saves, even when the value
@@ -24,18 +25,22 @@ class Config {
   // Told the name of the property that was written ("enabled", "spreadMM", "actions", ...).
   using Observer = std::function<void(std::string_view property)>;
 
-  // Defaults only, kept in memory: nothing is read or written.
-  Config();
+  // Defaults only, kept in memory: nothing is read or written. `keys` (which must outlive the
+  // configuration) gives the desktop's first-run bindings; macOS's by default.
+  explicit Config(const KeyProfile& keys = macOSProfile());
   // Loads the stored settings and bindings; see config.cpp for the rules.
-  explicit Config(Files& files);
+  explicit Config(Files& files, const KeyProfile& keys = macOSProfile());
   virtual ~Config() = default;
   Config(const Config&) = delete;
   Config& operator=(const Config&) = delete;
 
   static Config& shared();
 
-  // The 23 bindings a first run starts with, each enabled; the same identifiers for the whole run.
+  // The 23 bindings a first run starts with on macOS, each enabled; the same identifiers for the
+  // whole run.
   static const std::vector<CharAction>& defaults();
+  // The bindings a first run starts with on this configuration's desktop.
+  const std::vector<CharAction>& defaultActions() const { return *defaults_; }
 
   // The configuration folder, created if missing; empty for a Config without files.
   std::string folder() const;
@@ -100,9 +105,12 @@ class Config {
     save();
   }
 
+  static const KeyProfile& macOSProfile();
+
   Files* files_ = nullptr;
   // The two files; none without `files_`. A file found unusable is never overwritten this run.
   std::optional<StoreFiles> storeFiles_;
+  const std::vector<CharAction>* defaults_;
   bool loading_ = false;
   bool needsSave_ = false;
   // Neither file could be read but one is there: nothing is written this run.

@@ -3,17 +3,25 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "actions/action_kind.h"
+#include "actions/char_action.h"
 
 namespace vt {
 
-// The key combinations the built-in kinds post on one desktop. Bindings are stored and read in
-// the same notation everywhere ("cmd" is the Command key on macOS and the Super key on Linux);
-// only the combinations the program itself chooses differ, because each desktop has its own
+// How key combinations are shown to the user: with the Mac's key glyphs ("⌃⇧K") or with the
+// key names PC keyboards carry ("Ctrl+Shift+K").
+enum class KeyLabels { glyphs, names };
+
+// What the built-in kinds do on one desktop: the key combinations they post, the letter bindings
+// a first run starts with, and how combinations are shown. Bindings are stored and read in the
+// same notation everywhere ("cmd" is the Command key on macOS and the Super key on Linux); only
+// the combinations the program itself chooses differ, because each desktop has its own
 // conventions (command-T for a new tab on macOS, control-T on Linux).
 struct KeyProfile {
-  // "macOS" or "Linux", for the README table and messages.
+  // "macOS", "Linux" or "KDE Plasma", for the README table and messages.
   std::string name;
   // The combination each kind posts. For the desktop commands (show desktop, window overview,
   // application library, application windows) it is the one posted when the desktop offers no
@@ -25,12 +33,22 @@ struct KeyProfile {
   // identifier) that use another one.
   std::string newWindow;
   std::map<std::string, std::string> newWindowExceptions;
+  // The bindings a first run starts with, each enabled; the same identifiers for the whole run.
+  std::vector<CharAction> defaults;
+  KeyLabels labels = KeyLabels::glyphs;
 
   std::optional<std::string> combination(ActionKind kind) const;
   std::string newWindowKey(const std::string& identifier) const;
+  // A stored combination as the user sees it on this desktop.
+  std::string shown(std::string_view combination) const;
 
   static const KeyProfile& macOS();
+  // The Linux desktops: GNOME's keys (shared by most others), and KDE Plasma's where the two
+  // differ. Both start with the same bindings.
   static const KeyProfile& linuxDesktop();
+  static const KeyProfile& kdePlasma();
+  // The Linux profile for the desktops $XDG_CURRENT_DESKTOP names (lower case, "kde", "gnome").
+  static const KeyProfile& forLinuxDesktops(const std::vector<std::string>& desktops);
 };
 
 }  // namespace vt

@@ -81,6 +81,27 @@ constexpr std::array<Glyph, 23> kGlyphs{{
 constexpr std::array<std::string_view, 8> kModifierLabels{"⌃", "오른쪽⌃", "⌥", "오른쪽⌥",
                                                           "⇧", "오른쪽⇧", "⌘", "오른쪽⌘"};
 
+// Labels in the manner of PC keyboards and Linux desktops ("Ctrl+Shift+K", "Super+Alt+←"):
+// modifiers by name in a fixed order, Super first, then the key, all joined by "+". `rank` orders
+// the modifiers; keys have none.
+struct NamedLabel {
+  std::string_view token;
+  std::string_view label;
+  int rank;
+};
+
+constexpr int kKey = -1;
+constexpr std::array<NamedLabel, 24> kNamedLabels{{
+    {"cmd", "Super", 0},       {"command", "Super", 0},   {"rcmd", "오른쪽 Super", 1},
+    {"ctrl", "Ctrl", 2},       {"control", "Ctrl", 2},    {"rctrl", "오른쪽 Ctrl", 3},
+    {"opt", "Alt", 4},         {"option", "Alt", 4},      {"alt", "Alt", 4},
+    {"ropt", "오른쪽 Alt", 5}, {"shift", "Shift", 6},     {"rshift", "오른쪽 Shift", 7},
+    {"left", "←", kKey},       {"right", "→", kKey},      {"up", "↑", kKey},
+    {"down", "↓", kKey},       {"return", "Enter", kKey}, {"enter", "Enter", kKey},
+    {"tab", "Tab", kKey},      {"space", "Space", kKey},  {"delete", "Backspace", kKey},
+    {"esc", "Esc", kKey},      {"escape", "Esc", kKey},   {"print", "Print", kKey},
+}};
+
 constexpr double kPauseAfterEvent = 0.004;
 
 std::string lowercased(std::string_view text) {
@@ -231,6 +252,31 @@ std::string Shortcut::pretty(std::string_view text) {
   std::string shown;
   for (const auto& [rank, label] : modifierLabels) shown += label;
   for (const auto& label : otherLabels) shown += label;
+  return shown;
+}
+
+std::string Shortcut::named(std::string_view text) {
+  std::vector<std::pair<int, std::string>> modifierLabels;  // (display rank, label)
+  std::vector<std::string> keyLabels;
+  for (const std::string& piece : pieces(lowercased(text))) {
+    auto named = std::find_if(kNamedLabels.begin(), kNamedLabels.end(),
+                              [&](const NamedLabel& n) { return n.token == piece; });
+    if (named == kNamedLabels.end())
+      keyLabels.push_back(uppercased(piece));
+    else if (named->rank == kKey)
+      keyLabels.emplace_back(named->label);
+    else
+      modifierLabels.emplace_back(named->rank, named->label);
+  }
+  std::stable_sort(modifierLabels.begin(), modifierLabels.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string shown;
+  auto add = [&shown](const std::string& label) {
+    if (!shown.empty()) shown += '+';
+    shown += label;
+  };
+  for (const auto& [rank, label] : modifierLabels) add(label);
+  for (const auto& label : keyLabels) add(label);
   return shown;
 }
 

@@ -26,6 +26,9 @@ struct Shortcut {
   static std::optional<std::string> stringOf(std::string_view text);
   // The text with key glyphs for display, modifiers first ("⇧⌘4"); never fails.
   static std::string pretty(std::string_view text);
+  // The text with the key names PC keyboards carry, modifiers first and joined by "+"
+  // ("Ctrl+Shift+K", "Super+Alt+←"); never fails.
+  static std::string named(std::string_view text);
   // Whether `code` is one of the eight left or right modifier keys.
   static bool isModifierKey(int code);
 

@@ -3,9 +3,21 @@
 // second launch hands over to the running copy, which opens its settings.
 //
 //   velkintouch [--settings] [--record FILE]
+//   velkintouch --play FILE [--evemu [--device DESC]] [--stay]
+//   velkintouch --version
+//
+// --play takes a recorded session as the trackpad (no touchpad is opened) and performs its
+// pointer, click and key lines on the desktop; the program quits a second after the last line
+// unless --stay is given.
+#include <malloc.h>
+
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QPixmapCache>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -14,6 +26,8 @@
 #include "actions/config_folder.h"
 #include "actions/key_profile.h"
 #include "app/app_delegate.h"
+#include "app/missing_app_report.h"
+#include "app/playback.h"
 #include "app/session_recorder.h"
 #include "app/settings_window_host.h"
 #include "gesture/debug_log.h"
@@ -74,6 +88,20 @@ class QtDesktopNotifications : public vt::DesktopNotifications {
   void observe(vt::DesktopNotification notification, std::function<void()> handler) override {
     handlers_[notification].push_back(std::move(handler));
   }
+  // Through the desktop's notification service on the session bus; without one the log line the
+  // caller writes as well is all there is.
+  void show(const std::string& title, const std::string& body) override {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    call << QStringLiteral("Velkin Touch") << 0u << QStringLiteral("velkintouch")
+         << QString::fromStdString(title) << QString::fromStdString(body) << QStringList()
+         << QVariantMap() << -1;
+    bus.call(call, QDBus::NoBlock);
+  }
 
  private:
   void send(vt::DesktopNotification notification) {
@@ -84,20 +112,41 @@ class QtDesktopNotifications : public vt::DesktopNotifications {
   std::map<vt::DesktopNotification, std::vector<std::function<void()>>> handlers_;
 };
 
-// The settings window: its state and flows are built with it, on the first request.
+// The settings window: its state and flows are built on the first request and kept for the
+// program's life; its widgets are built when it is shown and released once it has closed, so a
+// program that had its settings open once is as light at rest as one that never had.
 class QtSettingsHost : public vt::SettingsWindowHost {
  public:
   void create(std::function<void()> willClose) override {
+    willClose_ = std::move(willClose);
     view_ = std::make_unique<vt::SettingsView>(
         vt::SettingsView::Services::shared(),
         vt::SettingsView::standardAppFolders(vt::linuxHomeFolder()));
-    window_ = std::make_unique<vt::QtSettingsWindow>(*view_, std::move(willClose));
   }
   void show() override {
-    if (window_) window_->present();
+    if (!view_) return;
+    if (!window_) window_ = std::make_unique<vt::QtSettingsWindow>(*view_, [this] { closed(); });
+    window_->present();
   }
 
  private:
+  void closed() {
+    if (willClose_) willClose_();
+    // Not from inside the window's own close handling; and not when it was shown again since.
+    QMetaObject::invokeMethod(
+        qApp,
+        [this] {
+          if (!window_ || window_->isVisible()) return;
+          window_.reset();
+          // Pictures drawn for the window's icons and switches, and what the allocator kept of
+          // the freed widgets for later use: both given back.
+          QPixmapCache::clear();
+          malloc_trim(0);
+        },
+        Qt::QueuedConnection);
+  }
+
+  std::function<void()> willClose_;
   std::unique_ptr<vt::SettingsView> view_;
   std::unique_ptr<vt::QtSettingsWindow> window_;
 };
@@ -125,9 +174,11 @@ struct DesktopServices {
   vt::X11RunningApplications x11Applications{*x11};
   vt::X11ApplicationsSource windowSystem{x11Applications};
   vt::XdgApplications applications{vt::XdgFolders::fromEnvironment()};
+  const vt::KeyProfile& keys{vt::KeyProfile::forLinuxDesktops(applications.folders().desktops)};
   vt::XdgRunningApplications running{windowSystem, applications, processes.currentPid()};
   vt::LinuxWorkspace workspace{applications, processes, running};
-  vt::XdgLaunching launching{applications, processes};
+  vt::XdgLaunching launching{applications, processes,
+                             [this](const std::string& what) { missingApps.report(what); }};
   // After everything the background queue's tasks use, which must outlive its thread.
   vt::LinuxUpdateServices update{mainQueue, vt::builtInUpdatePublicKey(), vt::runningExecutable(),
                                  vt::builtInBundleInfo()};
@@ -138,6 +189,10 @@ struct DesktopServices {
   vt::QtChoosers choosers;
   vt::EvdevTouchSource touchSource{mainQueue};
   QtDesktopNotifications notifications;
+  vt::MissingAppReport missingApps{notifications, [](const std::string& line) {
+                                     std::fprintf(stderr, "velkintouch: %s\n", line.c_str());
+                                     vt::DebugLog::log(line);
+                                   }};
   QtSettingsHost settingsWindow;
 
   vt::Platform platform() {
@@ -167,7 +222,7 @@ struct DesktopServices {
     p.keyMonitors = &keyMonitors;
     p.choosers = &choosers;
     p.launching = &launching;
-    p.keys = &vt::KeyProfile::linuxDesktop();
+    p.keys = &keys;
     return p;
   }
 };
@@ -179,9 +234,27 @@ std::optional<std::string> optionValue(const QStringList& arguments, const QStri
   return arguments.at(at + 1).toStdString();
 }
 
+// Seconds the program runs on after the recording's last line, so that what the line started
+// (a "?" on screen, a window settling, momentum held back) comes to its end first.
+constexpr double kPlaybackSettleSeconds = 1.0;
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before anything needs a display, so installers and scripts can ask.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    const auto info = vt::builtInBundleInfo();
+    std::printf("velkintouch %s (%s)\n", info.at("CFBundleShortVersionString").c_str(),
+                info.at("CFBundleVersion").c_str());
+    return 0;
+  }
+
+  // --play FILE [--evemu [--device DESC]] [--stay]: read before anything starts, even without a
+  // display, so that a malformed recording ends the program with its line number and nothing
+  // else happens.
+  std::unique_ptr<vt::Playback> playback;
+  if (auto status = vt::Playback::fromArguments(argc, argv, playback)) return *status;
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velkin Touch"));
   // A status-bar program: closing its settings window does not end it.
@@ -191,7 +264,11 @@ int main(int argc, char** argv) {
   const vt::SingleInstance::Claim claim = instance.claim(vt::SingleInstance::kOpenSettings);
   if (!instance.problem().isEmpty())
     std::fprintf(stderr, "velkintouch: %s\n", qPrintable(instance.problem()));
-  if (claim == vt::SingleInstance::Claim::handedOver) return 0;
+  if (claim == vt::SingleInstance::Claim::handedOver) {
+    if (!playback) return 0;
+    std::fputs("velkintouch: another copy is running; quit it to play a recording\n", stderr);
+    return 1;
+  }
   if (claim == vt::SingleInstance::Claim::busy) return 1;
 
   auto connection = vt::X11Connection::open();
@@ -209,22 +286,36 @@ int main(int argc, char** argv) {
   });
   vt::Platform::install(services->platform());
 
+  // A played recording stands in for the touchpads, which stay closed.
+  vt::TouchSource* played = nullptr;
+  if (playback) {
+    played = playback->source(services->clock, services->mainQueue, [&services, &playback] {
+      if (!playback->stays())
+        services->mainQueue.schedule(kPlaybackSettleSeconds, [] { QApplication::quit(); });
+    });
+    if (!played) {
+      std::fputs("velkintouch: cannot open the X display to play the recording\n", stderr);
+      return 1;
+    }
+  }
+  vt::TouchSource& touchSource = played ? *played : services->touchSource;
+
   std::vector<std::string> arguments;
   for (const QString& argument : QApplication::arguments())
     arguments.push_back(argument.toStdString());
   vt::AppDelegate delegate(
       vt::AppDelegate::Services{
-          services->mainQueue, vt::Config::shared(), vt::GestureEngine::shared(),
-          services->touchSource, vt::EventBlocker::shared(), vt::Overlay::shared(),
-          vt::WindowCursor::shared(), services->accessibility, vt::Updater::shared(),
-          services->update.application, services->notifications, services->settingsWindow,
-          vt::SettingsVisibility::shared(), vt::DebugLog::shared()},
+          services->mainQueue, vt::Config::shared(), vt::GestureEngine::shared(), touchSource,
+          vt::EventBlocker::shared(), vt::Overlay::shared(), vt::WindowCursor::shared(),
+          services->accessibility, vt::Updater::shared(), services->update.application,
+          services->notifications, services->settingsWindow, vt::SettingsVisibility::shared(),
+          vt::DebugLog::shared()},
       arguments);
   vt::QtStatusItem statusItem(delegate.statusMenu());
   delegate.applicationDidFinishLaunching();
   statusItem.show();
 
-  const std::string reason = services->touchSource.failureReason();
+  const std::string reason = touchSource.failureReason();
   if (!reason.empty()) std::fprintf(stderr, "velkintouch: %s\n", reason.c_str());
 
   // --record FILE: every frame and key press goes to FILE as well, in the replay format. The
@@ -238,9 +329,8 @@ int main(int argc, char** argv) {
     }
     recorder = std::make_unique<vt::SessionRecorder>(
         services->clock, [&recording](const std::string& line) { recording.write(line + '\n'); });
-    auto handle = services->touchSource.onFrame;
-    services->touchSource.onFrame = [&recorder, handle](const vt::TouchFrame& touches,
-                                                        vt::Size pad) {
+    auto handle = touchSource.onFrame;
+    touchSource.onFrame = [&recorder, handle](const vt::TouchFrame& touches, vt::Size pad) {
       recorder->frame(touches, pad);
       if (handle) handle(touches, pad);
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace vt {
 
@@ -10,11 +11,15 @@ enum class DesktopNotification {
   screensDidChange,        // displays were added, removed or rearranged
 };
 
-// Notifications of the desktop session, delivered on the main thread.
+// Notifications of the desktop session, delivered on the main thread; and the other way round,
+// the desktop's notification bubbles, through which the program tells the user something it
+// cannot show in its own windows.
 class DesktopNotifications {
  public:
   virtual ~DesktopNotifications() = default;
   virtual void observe(DesktopNotification notification, std::function<void()> handler) = 0;
+  // Shows a notification bubble; nothing happens where the desktop has no notification service.
+  virtual void show(const std::string& title, const std::string& body) = 0;
 };
 
 }  // namespace vt

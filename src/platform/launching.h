@@ -37,6 +37,9 @@ class Launching {
   // Whether the browser with that macOS bundle identifier opens a new window when started again
   // with "--new-window"; other desktops ask it for packages named after the bundle identifier.
   static bool bundleTakesNewWindowFlag(const std::string& bundleId);
+  // Tells the user that the application a binding asks for (`what`, as the binding names it)
+  // cannot be found. Desktops whose own launcher reports this say nothing here.
+  virtual void reportMissing(const std::string& what) { (void)what; }
 };
 
 }  // namespace vt

@@ -11,10 +11,10 @@ namespace vt {
 
 SettingsView::Services SettingsView::Services::shared() {
   Platform& platform = Platform::current();
-  return Services{Config::shared(),       LiveState::shared(),    *platform.application,
-                  *platform.loginItem,    *platform.keyMonitors,  *platform.choosers,
-                  *platform.mainQueue,    *platform.files,        GestureEngine::shared(),
-                  EventBlocker::shared(), TemplateStore::shared()};
+  return Services{Config::shared(),       LiveState::shared(),     *platform.application,
+                  *platform.loginItem,    *platform.keyMonitors,   *platform.choosers,
+                  *platform.mainQueue,    *platform.files,         GestureEngine::shared(),
+                  EventBlocker::shared(), TemplateStore::shared(), platform.keys};
 }
 
 }  // namespace vt

@@ -1,6 +1,7 @@
 #include "settings/settings_view.h"
 
 #include "actions/config.h"
+#include "actions/key_profile.h"
 #include "gesture/live_state.h"
 #include "platform/login_item.h"
 
@@ -11,7 +12,8 @@ SettingsView::SettingsView(Services services, std::vector<std::string> appFolder
       liveState_(services.liveState),
       loginItem_(services.loginItem),
       loginOn_(services.loginItem.isEnabled()),
-      recording_(services.config, services.blocker, services.keyMonitors, [this] { changed(); }),
+      recording_(services.config, services.blocker, services.keyMonitors,
+                 services.keys ? *services.keys : KeyProfile::macOS(), [this] { changed(); }),
       training_(services.templates, services.engine, procedures_, [this] { changed(); }),
       calibration_(services.config, services.liveState, services.engine, procedures_,
                    [this] { changed(); }),

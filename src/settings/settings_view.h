@@ -26,6 +26,7 @@ class LiveState;
 class LoginItem;
 class MainQueue;
 class TemplateStore;
+struct KeyProfile;
 
 // The settings window without a toolkit: the header and bottom rows, and the flows of its parts
 // (the action table, shortcut recording, letter training, spread calibration and window-gesture
@@ -50,6 +51,8 @@ class SettingsView {
     GestureEngine& engine;  // lends its training, calibration and window-sample hooks
     EventBlocker& blocker;  // lends the keyboard to shortcut recording
     TemplateStore& templates;
+    // How key combinations are shown and what the kinds post; absent: macOS's.
+    const KeyProfile* keys = nullptr;
 
     // The running program's services (defined apart, with the program's shared engine).
     static Services shared();

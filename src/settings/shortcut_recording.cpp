@@ -1,6 +1,7 @@
 #include "settings/shortcut_recording.h"
 
 #include "actions/config.h"
+#include "actions/key_profile.h"
 #include "actions/shortcut.h"
 #include "gesture/event_blocker.h"
 #include "platform/keyboard.h"
@@ -19,8 +20,13 @@ constexpr std::uint64_t kModifierMask =
 }  // namespace
 
 ShortcutRecording::ShortcutRecording(Config& config, EventBlocker& blocker,
-                                     KeyMonitors& keyMonitors, std::function<void()> changed)
-    : config_(config), blocker_(blocker), keyMonitors_(keyMonitors), changed_(std::move(changed)) {}
+                                     KeyMonitors& keyMonitors, const KeyProfile& keys,
+                                     std::function<void()> changed)
+    : config_(config),
+      blocker_(blocker),
+      keyMonitors_(keyMonitors),
+      keys_(keys),
+      changed_(std::move(changed)) {}
 
 ShortcutRecording::~ShortcutRecording() {
   // Nothing may call into a flow that is gone.
@@ -78,9 +84,12 @@ void ShortcutRecording::press(const Uuid& id) {
 
 ToneText ShortcutRecording::label(const CharAction& action) const {
   if (row_ == action.id) return {std::string(texts::kRecording), Tone::accent};
-  if (!action.value.empty()) return {Shortcut::pretty(action.value), Tone::primary};
-  if (auto fallback = defaultKey(action.kind))
-    return {std::string(texts::kDefaultKeyPrefix) + Shortcut::pretty(*fallback) +
+  if (!action.value.empty()) return {keys_.shown(action.value), Tone::primary};
+  // The kinds with a default key post the desktop's own combination for it.
+  std::optional<std::string> fallback;
+  if (defaultKey(action.kind)) fallback = keys_.combination(action.kind);
+  if (fallback)
+    return {std::string(texts::kDefaultKeyPrefix) + keys_.shown(*fallback) +
                 std::string(texts::kDefaultKeySuffix),
             Tone::secondary};
   return {std::string(texts::kRecordPrompt), Tone::secondary};

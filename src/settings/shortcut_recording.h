@@ -12,6 +12,7 @@ namespace vt {
 
 class Config;
 class EventBlocker;
+struct KeyProfile;
 
 // Recording a key combination into one row of the action table. The next key press goes to the
 // row, taken by the event tap while it runs (so the combination reaches no other program) or by
@@ -19,9 +20,10 @@ class EventBlocker;
 // only.
 class ShortcutRecording {
  public:
-  // `changed` is told after every change of what the flow shows.
+  // `changed` is told after every change of what the flow shows; `keys` (which must outlive the
+  // flow) says how combinations are shown and which one a kind posts by default.
   ShortcutRecording(Config& config, EventBlocker& blocker, KeyMonitors& keyMonitors,
-                    std::function<void()> changed);
+                    const KeyProfile& keys, std::function<void()> changed);
   ~ShortcutRecording();
   ShortcutRecording(const ShortcutRecording&) = delete;
   ShortcutRecording& operator=(const ShortcutRecording&) = delete;
@@ -45,6 +47,7 @@ class ShortcutRecording {
   Config& config_;
   EventBlocker& blocker_;
   KeyMonitors& keyMonitors_;
+  const KeyProfile& keys_;
   std::function<void()> changed_;
 
   std::optional<Uuid> row_;

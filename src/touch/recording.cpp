@@ -1,9 +1,11 @@
 #include "touch/recording.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <istream>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -98,6 +100,8 @@ struct LineReader {
     if (!object.contains("t")) return fail("missing \"t\" (time in seconds)");
     auto time = finiteNumber(object["t"]);
     if (!time) return fail("\"t\" must be a number of seconds");
+    if (*time < 0 || *time > kMaxRecordingTime)
+      return fail("\"t\" must be between 0 and 10000000 seconds");
 
     int kinds = 0;
     for (const char* kind : {"touches", "key", "pointer", "click"}) kinds += object.contains(kind);
@@ -122,6 +126,133 @@ struct LineReader {
   }
 };
 
+// The lines the recorder writes, read without building a JSON document: keys in the order and
+// spelling the recorder uses, no spaces. Anything else, well-formed or not, is left to the
+// general reader (nothing is returned), so every line gets the same result and the same
+// message either way.
+class ShapedLine {
+ public:
+  explicit ShapedLine(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
+
+  std::optional<RecordedEvent> read() {
+    double time = 0;
+    if (!literal("{\"t\":") || !number(time) || time < 0 || time > kMaxRecordingTime)
+      return std::nullopt;
+    std::optional<RecordedEvent> event;
+    if (literal(",\"pad\":[")) {
+      PadFrame frame;
+      frame.time = time;
+      if (!number(frame.pad.width) || !literal(",") || !number(frame.pad.height) ||
+          !literal("],\"touches\":") || frame.pad.width <= 0 || frame.pad.height <= 0 ||
+          !touches(frame.touches))
+        return std::nullopt;
+      event = std::move(frame);
+    } else if (literal(",\"touches\":")) {
+      PadFrame frame;
+      frame.time = time;
+      if (!touches(frame.touches)) return std::nullopt;
+      event = std::move(frame);
+    } else if (literal(",\"key\":")) {
+      std::int32_t key = 0;
+      if (!whole(key)) return std::nullopt;
+      event = KeyDown{time, key};
+    } else if (literal(",\"pointer\":[")) {
+      Point position;
+      if (!number(position.x) || !literal(",") || !number(position.y) || !literal("]"))
+        return std::nullopt;
+      event = PointerMove{time, position};
+    } else if (literal(",\"click\":\"")) {
+      const char* name = at_;
+      while (at_ != end_ && *at_ != '"' && *at_ != '\\') ++at_;
+      auto button = mouseButtonNamed(std::string_view(name, static_cast<std::size_t>(at_ - name)));
+      if (!button || !literal("\"")) return std::nullopt;
+      event = Click{time, *button};
+    } else {
+      return std::nullopt;
+    }
+    if (!literal("}") || at_ != end_) return std::nullopt;
+    return event;
+  }
+
+ private:
+  bool literal(std::string_view text) {
+    if (static_cast<std::size_t>(end_ - at_) < text.size() ||
+        std::string_view(at_, text.size()) != text)
+      return false;
+    at_ += text.size();
+    return true;
+  }
+
+  bool digits() {
+    const char* start = at_;
+    while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+    return at_ != start;
+  }
+
+  // A JSON number token; `integral` tells whether it has neither a fraction nor an exponent.
+  std::optional<std::string_view> token(bool& integral) {
+    const char* start = at_;
+    if (at_ != end_ && *at_ == '-') ++at_;
+    const char* first = at_;
+    if (!digits() || (*first == '0' && at_ - first > 1)) return std::nullopt;
+    integral = true;
+    if (at_ != end_ && *at_ == '.') {
+      ++at_;
+      if (!digits()) return std::nullopt;
+      integral = false;
+    }
+    if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+      ++at_;
+      if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
+      if (!digits()) return std::nullopt;
+      integral = false;
+    }
+    return std::string_view(start, static_cast<std::size_t>(at_ - start));
+  }
+
+  // A finite number, converted as the general reader converts it (whole numbers through a
+  // 64-bit integer, so "-0" is 0).
+  bool number(double& out) {
+    bool integral = false;
+    auto text = token(integral);
+    if (!text) return false;
+    if (integral) {
+      std::int64_t value = 0;
+      auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+      if (error != std::errc() || end != text->data() + text->size()) return false;
+      out = static_cast<double>(value);
+      return true;
+    }
+    auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), out);
+    return error == std::errc() && end == text->data() + text->size() && std::isfinite(out);
+  }
+
+  bool whole(std::int32_t& out) {
+    bool integral = false;
+    auto text = token(integral);
+    if (!text || !integral) return false;
+    auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), out);
+    return error == std::errc() && end == text->data() + text->size();
+  }
+
+  bool touches(TouchFrame& out) {
+    if (!literal("[")) return false;
+    if (literal("]")) return true;
+    do {
+      TouchPoint t;
+      if (!literal("[") || !whole(t.id) || !literal(",") || !whole(t.state) || !literal(",") ||
+          !number(t.x) || !literal(",") || !number(t.y) || !literal(",") || !number(t.major) ||
+          !literal("]"))
+        return false;
+      out.push_back(t);
+    } while (literal(","));
+    return literal("]");
+  }
+
+  const char* at_;
+  const char* end_;
+};
+
 }  // namespace
 
 const char* mouseButtonName(MouseButton button) {
@@ -142,7 +273,11 @@ double eventTime(const RecordedEvent& event) {
   return std::visit([](const auto& e) { return e.time; }, event);
 }
 
-ParseResult<RecordedEvent> readRecordingLine(std::string_view line, std::size_t lineNumber) {
+ParseResult<RecordedEvent> readRecordingLine(std::string_view line, std::size_t lineNumber,
+                                             LineReading reading) {
+  if (reading == LineReading::shapedFirst) {
+    if (auto event = ShapedLine(line).read()) return std::move(*event);
+  }
   try {
     return LineReader{lineNumber}.read(line);
   } catch (const std::exception& error) {
@@ -150,16 +285,31 @@ ParseResult<RecordedEvent> readRecordingLine(std::string_view line, std::size_t 
   }
 }
 
-ParseResult<std::vector<RecordedEvent>> readRecording(std::string_view text) {
+ParseResult<std::vector<RecordedEvent>> readRecording(std::string_view text, LineReading reading) {
   std::vector<RecordedEvent> events;
   const std::vector<std::string_view> lines = splitLines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (isBlank(lines[i])) continue;
-    auto event = readRecordingLine(lines[i], i + 1);
+    auto event = readRecordingLine(lines[i], i + 1, reading);
     if (!event) return event.error();
     events.push_back(std::move(event).value());
   }
   return events;
+}
+
+RecordingReader::RecordingReader(std::istream& in) : in_(in) {}
+
+ParseResult<std::optional<RecordedEvent>> RecordingReader::next() {
+  while (std::getline(in_, line_)) {
+    ++lineNumber_;
+    std::string_view line = line_;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (isBlank(line)) continue;
+    auto event = readRecordingLine(line, lineNumber_);
+    if (!event) return event.error();
+    return std::optional<RecordedEvent>(std::move(event).value());
+  }
+  return std::optional<RecordedEvent>();
 }
 
 std::string writeRecordingLine(const RecordedEvent& event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,10 +49,34 @@ using RecordedEvent = std::variant<PadFrame, KeyDown, PointerMove, Click>;
 
 double eventTime(const RecordedEvent& event);
 
+// Times beyond this (about 16 weeks) are refused: no session is that long, and the replay's
+// clock would have to run the program's timers over all of it.
+inline constexpr double kMaxRecordingTime = 1e7;
+
+// How lines are read: lines as the recorder writes them by a reader made for their shapes (the
+// general JSON reader for any other line), or every line by the general JSON reader, as earlier
+// versions did (kept to compare the two).
+enum class LineReading { shapedFirst, generalJson };
+
 // One line of a recording; `lineNumber` is what an error names.
-ParseResult<RecordedEvent> readRecordingLine(std::string_view line, std::size_t lineNumber = 1);
+ParseResult<RecordedEvent> readRecordingLine(std::string_view line, std::size_t lineNumber = 1,
+                                             LineReading reading = LineReading::shapedFirst);
 // A whole recording; the first bad line stops the reading.
-ParseResult<std::vector<RecordedEvent>> readRecording(std::string_view text);
+ParseResult<std::vector<RecordedEvent>> readRecording(
+    std::string_view text, LineReading reading = LineReading::shapedFirst);
+
+// A recording read a line at a time, as it is replayed: memory does not grow with its length.
+class RecordingReader {
+ public:
+  explicit RecordingReader(std::istream& in);
+  // The next event, nothing at the end of the input, or the first bad line's error.
+  ParseResult<std::optional<RecordedEvent>> next();
+
+ private:
+  std::istream& in_;
+  std::string line_;
+  std::size_t lineNumber_ = 0;
+};
 
 // One event as one line, without the line break.
 std::string writeRecordingLine(const RecordedEvent& event);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "actions/action_kind.h"
 #include "actions/char_action.h"
+#include "actions/config.h"
 #include "actions/shortcut.h"
 #include "support/desktop_services.h"
 
@@ -16,7 +19,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 TEST(KeyProfiles, EveryCombinationReadsAndBothDesktopsCoverTheSameKinds) {
-  for (const KeyProfile* profile : {&KeyProfile::macOS(), &KeyProfile::linuxDesktop()}) {
+  for (const KeyProfile* profile :
+       {&KeyProfile::macOS(), &KeyProfile::linuxDesktop(), &KeyProfile::kdePlasma()}) {
     for (const auto& [kind, text] : profile->combinations)
       EXPECT_TRUE(Shortcut::parse(text)) << profile->name << " " << rawValue(kind) << " " << text;
     EXPECT_TRUE(Shortcut::parse(profile->newWindow)) << profile->name;
@@ -31,6 +35,85 @@ TEST(KeyProfiles, EveryCombinationReadsAndBothDesktopsCoverTheSameKinds) {
   // The password manager defaults are the kinds' own on macOS.
   for (ActionKind kind : {ActionKind::onePasswordFill, ActionKind::onePasswordQuick})
     EXPECT_EQ(KeyProfile::macOS().combination(kind), std::string(*defaultKey(kind)));
+}
+
+TEST(KeyProfiles, FirstRunBindingsOfEachDesktop) {
+  using Binding = std::tuple<std::string, ActionKind, std::string>;
+  auto bindings = [](const KeyProfile& profile) {
+    std::vector<Binding> list;
+    for (const CharAction& action : profile.defaults) {
+      EXPECT_TRUE(action.enabled) << profile.name << " " << action.letter;
+      list.emplace_back(action.letter, action.kind, action.value);
+    }
+    return list;
+  };
+  const std::string settings =
+      "org.gnome.Settings.desktop;gnome-control-center.desktop;systemsettings.desktop;"
+      "org.kde.systemsettings.desktop;xfce-settings-manager.desktop";
+  const std::string calculator =
+      "org.gnome.Calculator.desktop;gnome-calculator.desktop;org.kde.kcalc.desktop;"
+      "galculator.desktop";
+  const std::vector<Binding> linuxBindings{
+      {"A", ActionKind::captureClipboard, ""},
+      {"B", ActionKind::browser, ""},
+      {"C", ActionKind::openApp, calculator},
+      {"E", ActionKind::browser, ""},
+      {"F", ActionKind::finder, ""},
+      {"J", ActionKind::refresh, ""},
+      {"L", ActionKind::quit, ""},
+      {"M", ActionKind::openApp, "x-scheme-handler/mailto"},
+      {"O", ActionKind::openApp, "text/plain"},
+      {"S", ActionKind::openApp, settings},
+      {"T", ActionKind::newTab, ""},
+      {"V", ActionKind::captureFile, ""},
+      {"Z", ActionKind::finder, ""},
+      {"Up", ActionKind::newTab, ""},
+      {"Down", ActionKind::closeTab, ""},
+      {"Left", ActionKind::shortcut, "opt+left"},
+      {"Right", ActionKind::shortcut, "opt+right"},
+      {"/Up", ActionKind::maximize, ""},
+      {"/Down", ActionKind::unmaximize, ""},
+  };
+  EXPECT_EQ(bindings(KeyProfile::linuxDesktop()), linuxBindings);
+  // KDE Plasma starts with the very same bindings, identifiers included.
+  EXPECT_EQ(KeyProfile::kdePlasma().defaults, KeyProfile::linuxDesktop().defaults);
+  // macOS keeps its 23, with its own applications and Command-bracket for back and forward.
+  const auto mac = bindings(KeyProfile::macOS());
+  ASSERT_EQ(mac.size(), 23u);
+  EXPECT_EQ(mac[3], (Binding{"E", ActionKind::openApp, "Google Chrome"}));
+  EXPECT_EQ(mac[19], (Binding{"Left", ActionKind::shortcut, "cmd+["}));
+  EXPECT_EQ(Config::defaults(), KeyProfile::macOS().defaults);
+}
+
+TEST(KeyProfiles, TheLinuxDesktopChoosesItsProfile) {
+  const std::pair<std::vector<std::string>, const KeyProfile*> cases[] = {
+      {{"gnome"}, &KeyProfile::linuxDesktop()}, {{"ubuntu", "gnome"}, &KeyProfile::linuxDesktop()},
+      {{"kde"}, &KeyProfile::kdePlasma()},      {{"x-cinnamon"}, &KeyProfile::linuxDesktop()},
+      {{}, &KeyProfile::linuxDesktop()},
+  };
+  for (const auto& [desktops, profile] : cases)
+    EXPECT_EQ(&KeyProfile::forLinuxDesktops(desktops), profile) << desktops.size();
+  // Only the overview and the application launcher differ on KDE Plasma.
+  for (const auto& [kind, text] : KeyProfile::linuxDesktop().combinations) {
+    if (kind == ActionKind::missionControl || kind == ActionKind::launchpad) continue;
+    EXPECT_EQ(KeyProfile::kdePlasma().combination(kind), text) << rawValue(kind);
+  }
+  EXPECT_EQ(KeyProfile::kdePlasma().combination(ActionKind::missionControl), "cmd+w");
+  EXPECT_EQ(KeyProfile::kdePlasma().combination(ActionKind::launchpad), "opt+f1");
+}
+
+TEST(KeyProfiles, CombinationsAreShownTheDesktopsWay) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      // stored, macOS, Linux
+      {"ctrl+shift+k", "⌃⇧K", "Ctrl+Shift+K"},
+      {"opt+cmd+left", "⌥⌘←", "Super+Alt+←"},
+      {"ctrl+\\", "⌃\\", "Ctrl+\\"},
+  };
+  for (const auto& [stored, mac, named] : cases) {
+    EXPECT_EQ(KeyProfile::macOS().shown(stored), mac);
+    EXPECT_EQ(KeyProfile::linuxDesktop().shown(stored), named);
+    EXPECT_EQ(KeyProfile::kdePlasma().shown(stored), named);
+  }
 }
 
 class LinuxKeysTest : public ::testing::Test {
@@ -65,7 +148,7 @@ TEST_F(LinuxKeysTest, BuiltInKindsPostTheLinuxCombinations) {
            Case{ActionKind::launchpad, "", "key cmd+a"},
            Case{ActionKind::appWindows, "", "key ctrl+f7"},
            Case{ActionKind::appSwitcher, "", "key opt+tab"},
-           Case{ActionKind::captureClipboard, "", "key ctrl+shift+print"},
+           Case{ActionKind::captureClipboard, "", "key print"},
            Case{ActionKind::captureFile, "", "key shift+print"},
            Case{ActionKind::onePasswordFill, "", "key ctrl+\\"},
            Case{ActionKind::onePasswordFill, "cmd+p", "key cmd+p"},

@@ -96,6 +96,27 @@ TEST(ShortcutNotation, PrettyShowsGlyphsModifiersFirst) {
   for (const auto& [text, shown] : cases) EXPECT_EQ(Shortcut::pretty(text), shown) << text;
 }
 
+TEST(ShortcutNamed, ShowsPcKeyNamesSuperFirst) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ctrl+shift+k", "Ctrl+Shift+K"},
+      {"shift+ctrl+k", "Ctrl+Shift+K"},
+      {"opt+cmd+left", "Super+Alt+←"},
+      {"ctrl+shift+cmd+4", "Super+Ctrl+Shift+4"},
+      {"shift+cmd+space", "Super+Shift+Space"},
+      {"rctrl+a", "오른쪽 Ctrl+A"},
+      {"ropt+rcmd+tab", "오른쪽 Super+오른쪽 Alt+Tab"},
+      {"Control+Alt+Command+Return", "Super+Ctrl+Alt+Enter"},
+      {"delete", "Backspace"},
+      {"escape", "Esc"},
+      {"shift+print", "Shift+Print"},
+      {"f12", "F12"},
+      {"foo", "FOO"},
+      {"", ""},
+      {" + ", ""},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(Shortcut::named(text), shown) << text;
+}
+
 class ShortcutPosting : public ::testing::Test {
  protected:
   SimRecord record;

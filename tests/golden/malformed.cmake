@@ -1,5 +1,10 @@
+# Runs the tool on RECORDING and expects it to stop with status 2 and a one-line error naming
+# line LINE (3 unless given).
+if(NOT DEFINED LINE)
+  set(LINE 3)
+endif()
 execute_process(COMMAND ${TOOL} ${RECORDING} OUTPUT_VARIABLE out ERROR_VARIABLE err
                 RESULT_VARIABLE status)
-if(NOT status EQUAL 2 OR NOT err MATCHES "^velkintouch-replay: line 3: [^\n]+\n$")
-  message(FATAL_ERROR "expected a one-line error naming line 3 and status 2, got ${status}: ${err}")
+if(NOT status EQUAL 2 OR NOT err MATCHES "^velkintouch-replay: line ${LINE}: [^\n]+\n$")
+  message(FATAL_ERROR "expected a one-line error naming line ${LINE} and status 2, got ${status}: ${err}")
 endif()

@@ -36,6 +36,27 @@ TEST(SimTime, RepeatingTimerFiresUntilItCancelsItself) {
   EXPECT_EQ(time.pendingCount(), 0u);
 }
 
+// A long quiet stretch costs a run for each timer due, not one for each of its periods, even
+// where adding a period no longer changes the time; short stretches keep every period.
+TEST(SimTime, RepeatingTimerJumpsOverALongStretchInsteadOfSteppingThroughIt) {
+  SimTime time(800000000.0);
+  int sixHourly = 0;
+  int everySecond = 0;
+  time.repeat(6 * 3600, [&] { ++sixHourly; });
+  time.repeat(1, [&] { ++everySecond; });
+  time.advance(10);
+  EXPECT_EQ(everySecond, 10);
+  time.advance(1e9);  // about 32 years: 46 000 six-hour periods, 10^9 seconds
+  EXPECT_LE(everySecond, 12);
+  EXPECT_LE(sixHourly, 2);
+  const int afterJump = everySecond;
+  time.advance(5);
+  EXPECT_NEAR(everySecond - afterJump, 5, 1) << "the timer goes on after the jump";
+  time.advanceTo(1e300);  // where a second added to the time changes nothing
+  EXPECT_LE(everySecond, afterJump + 8);
+  EXPECT_EQ(time.pendingCount(), 2u);
+}
+
 TEST(SimTime, CancelledTaskNeverRunsAndSleepRunsNothing) {
   SimTime time(0);
   bool ran = false;

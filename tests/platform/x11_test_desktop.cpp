@@ -153,7 +153,7 @@ std::unique_ptr<TestWindow> TestWindow::open(Options options) {
         return state && !state->empty() && (*state)[0] == NormalState &&
                connection.longsProperty(window, "_NET_FRAME_EXTENTS").has_value();
       },
-      5, [&] { test->readEvents(); });
+      options.managedWithin, [&] { test->readEvents(); });
   if (!managed) return nullptr;
   test->events_.clear();
   return test;

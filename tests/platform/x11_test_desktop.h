@@ -80,6 +80,7 @@ class TestWindow {
     std::string type;  // e.g. "_NET_WM_WINDOW_TYPE_DIALOG"
     Window transientFor = None;
     Rect geometry{{200, 150}, {320, 240}};
+    double managedWithin = 5;  // seconds the window manager gets to frame the window
   };
 
   // Created, mapped and managed by the window manager (framed, WM_STATE set); null on failure.

@@ -48,7 +48,9 @@ class XdgLaunchingTest : public ::testing::Test {
   FinishingProcesses processes;
   FakeRunningApplications running;
   LinuxWorkspace workspace{applications, processes, running};
-  XdgLaunching launching{applications, processes};
+  Lines missing;
+  XdgLaunching launching{applications, processes,
+                         [this](const std::string& what) { missing.push_back(what); }};
   SimPlatform sim;
   AppLauncher launcher{{sim.files(), processes, workspace, sim.windowList, sim.keyboard, sim.time,
                         sim.time, sim.background},
@@ -92,6 +94,30 @@ TEST_F(XdgLaunchingTest, BrowserAndFileManagerAreTheUsersDefaults) {
   EXPECT_EQ(tree.launches(), "[chrome]\n[files]\n");
   EXPECT_EQ(launching.fileManagerIdentifier(), "org.gnome.Nautilus.desktop");
   EXPECT_EQ(launching.appLibrary(), std::nullopt);
+}
+
+TEST_F(XdgLaunchingTest, TypesAndAlternativesNameTheDesktopsApplicationsAndMissingOnesAreReported) {
+  run(ActionKind::openApp, "x-scheme-handler/https");         // the user's default
+  run(ActionKind::openApp, "inode/directory");                // an entry that lists the type
+  run(ActionKind::openApp, "org.kde.kcalc.desktop; ;Notes");  // the first one installed
+  EXPECT_EQ(tree.launches(), "[chrome]\n[files]\n[two words][100%][--icon][notes-icon]\n");
+  EXPECT_TRUE(missing.empty());
+
+  run(ActionKind::openApp, "text/plain");
+  run(ActionKind::openApp, "org.kde.kcalc.desktop;galculator.desktop");
+  run(ActionKind::openApp, "no-such-program-anywhere");
+  run(ActionKind::openApp, "/no/such/program");
+  EXPECT_EQ(missing, (Lines{"text/plain", "org.kde.kcalc.desktop;galculator.desktop",
+                            "no-such-program-anywhere", "/no/such/program"}));
+
+  // With neither a web handler nor a folder handler left, the two roles are reported by name.
+  missing.clear();
+  tree.write("home/.config/mimeapps.list",
+             "[Removed Associations]\nx-scheme-handler/https=google-chrome.desktop\n"
+             "inode/directory=org.gnome.Nautilus.desktop\n");
+  run(ActionKind::browser);
+  run(ActionKind::finder);
+  EXPECT_EQ(missing, (Lines{"웹 브라우저", "파일 관리자"}));
 }
 
 TEST_F(XdgLaunchingTest, ARunningBrowserWithoutAWindowHereIsStartedAgainWithNewWindow) {

@@ -12,6 +12,7 @@
 #include "platform/qt/qt_main_queue.h"
 #include "platform/qt/qt_screens.h"
 #include "platform/sim/sim_platform.h"
+#include "support/stroke_shapes.h"
 #include "window/window_cursor.h"
 
 namespace vt {
@@ -66,6 +67,60 @@ TEST_F(PanelsTest, OverlayDrawsTheStrokeInARoundedBoxCentredOnTheScreen) {
   EXPECT_GT(labelInk, 20) << "the question mark is drawn at the bottom right";
   EXPECT_TRUE(window.isVisible());
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 2000));
+}
+
+// A stroke drawn frame by frame, its panel extending a kept layer, ends up as the same picture
+// as the whole stroke drawn at once; only the edges' anti-aliasing may differ where segments
+// join (or, while the view moved, by the fraction of a pixel the layer may lag behind it).
+TEST_F(PanelsTest, StrokeDrawnFrameByFrameLooksLikeTheWholeStrokeDrawnAtOnce) {
+  struct Case {
+    const char* name;
+    std::vector<Point> stroke;
+    int maxRedraws;  // of the stroke layer; the other frames only extend it
+  };
+  for (const Case& c :
+       {Case{"circling", shapes::circling(480), 120}, Case{"spiral", shapes::spiral(900), 600}}) {
+    SCOPED_TRACE(c.name);
+    KeptPanels framePanels;
+    Overlay frameByFrame(queue, screens, framePanels, log);
+    std::vector<Point> path;
+    for (Point p : c.stroke) {
+      path.push_back(p);
+      frameByFrame.show(path, {});
+    }
+    StrokePanelWindow& incremental = framePanels.stroke->window();
+
+    // The same view, drawn whole on a fresh panel; and the panel with no stroke.
+    KeptPanels wholePanels;
+    Overlay once(queue, screens, wholePanels, log);
+    once.show({{0, 0}, {1, 1}}, {});
+    StrokePanelWindow& whole = wholePanels.stroke->window();
+    whole.setPath({});
+    const QImage empty = picture(whole);
+    whole.setPath(Overlay::strokePath(path, frameByFrame.curScale(), frameByFrame.curCenter()));
+    const QImage expected = picture(whole);
+    const QImage drawn = picture(incremental);
+    ASSERT_EQ(drawn.size(), expected.size());
+    EXPECT_LT(incremental.layerRedraws(), c.maxRedraws);
+
+    const QColor line(255, 122, 122);
+    // A pixel wholly inside or outside the stroke is the line's colour or the empty panel's.
+    auto edge = [&](const QImage& image, int x, int y) {
+      const QColor colour = image.pixelColor(x, y);
+      return !near(colour, line, 1) && !near(colour, empty.pixelColor(x, y), 1);
+    };
+    int inked = 0;
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x) {
+        if (near(expected.pixelColor(x, y), line, 1)) ++inked;
+        if (near(drawn.pixelColor(x, y), expected.pixelColor(x, y), 2)) continue;
+        ++differing;
+        EXPECT_TRUE(edge(drawn, x, y) || edge(expected, x, y)) << "at " << x << "," << y;
+      }
+    EXPECT_GT(inked, 2000) << "the stroke is drawn";
+    EXPECT_LT(differing, inked / 4);
+  }
 }
 
 TEST_F(PanelsTest, PanelFramesAreToolkitRectanglesWithTheOriginAtTheBottomLeft) {

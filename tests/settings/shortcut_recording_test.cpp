@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/key_profile.h"
 #include "platform/keyboard.h"
 #include "settings_fixture.h"
 
@@ -104,6 +105,17 @@ TEST_F(ShortcutRecording, LabelsOfEmptyValues) {
   CharAction own("K", ActionKind::shortcut);
   EXPECT_EQ(recording.label(fill), (ToneText{"기본 ⌘\\ · 눌러서 바꾸기", Tone::secondary}));
   EXPECT_EQ(recording.label(own), (ToneText{"눌러서 단축키 입력", Tone::secondary}));
+}
+
+TEST_F(ShortcutRecording, OnLinuxLabelsNameTheKeysAndTheLinuxDefault) {
+  auto linuxServices = services();
+  linuxServices.keys = &KeyProfile::linuxDesktop();
+  SettingsView linuxView{linuxServices, appFolders()};
+  const auto& labels = linuxView.recording();
+  EXPECT_EQ(labels.label(CharAction("P", ActionKind::onePasswordFill)),
+            (ToneText{"기본 Ctrl+\\ · 눌러서 바꾸기", Tone::secondary}));
+  EXPECT_EQ(labels.label(CharAction("K", ActionKind::shortcut, "opt+cmd+left")),
+            (ToneText{"Super+Alt+←", Tone::primary}));
 }
 
 TEST_F(ShortcutRecording, RefusedMonitorStillShowsRecordingUntilPressedAgain) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
+
 namespace vt {
 namespace {
 
@@ -27,9 +30,42 @@ TEST(RecordingTest, WhatIsWrittenReadsBackTheSame) {
       Click{0.7, MouseButton::right},
       Click{0.8, MouseButton::middle},
   };
-  auto read = readRecording(writeRecording(events));
-  ASSERT_TRUE(read.ok()) << read.error().message;
-  EXPECT_EQ(read.value(), events);
+  for (LineReading reading : {LineReading::shapedFirst, LineReading::generalJson}) {
+    auto read = readRecording(writeRecording(events), reading);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ(read.value(), events);
+  }
+}
+
+// The reader made for the recorder's lines gives what the general JSON reader gives, for lines
+// in the recorder's shapes and for any other spelling of them.
+TEST(RecordingTest, ShapedAndGeneralReadersAgree) {
+  const char* lines[] = {
+      R"({"t":0.008,"pad":[130,82],"touches":[[1,3,0.25,0.5,4.5],[2,4,1,0,0]]})",
+      R"({"t":-0,"touches":[[-0,3,-0.0,1e-3,2E+2]]})",
+      R"({"t":9007199254740993,"key":2147483647})",
+      R"({"t":1.5,"pointer":[0.1,-20]})",
+      R"({"t":3,"click":"middle"})",
+      R"({ "t": 1, "key": 3 })",
+      R"({"key":3,"t":1})",
+      R"({"t":1,"key":3,"note":"x"})",
+      R"({"t":01,"key":3})",
+      R"({"t":1.,"key":3})",
+      R"({"t":1,"key":1.0})",
+      R"({"t":1,"click":"le\u0066t"})",
+      R"({"t":1,"touches":[[1,3,0,0,0],]})",
+  };
+  for (const char* line : lines) {
+    auto shaped = readRecordingLine(line, 7, LineReading::shapedFirst);
+    auto general = readRecordingLine(line, 7, LineReading::generalJson);
+    ASSERT_EQ(shaped.ok(), general.ok()) << line;
+    if (shaped.ok()) {
+      EXPECT_EQ(shaped.value(), general.value()) << line;
+      EXPECT_EQ(std::signbit(eventTime(shaped.value())), std::signbit(eventTime(general.value())));
+    } else {
+      EXPECT_EQ(shaped.error(), general.error()) << line;
+    }
+  }
 }
 
 TEST(RecordingTest, BlankLinesAndMissingPadAreAccepted) {
@@ -62,6 +98,9 @@ TEST(RecordingTest, BadLinesNameTheirLineAndTheFault) {
       {R"({"t":0,"key":"esc"})", "\"key\" must be a whole number"},
       {R"({"t":0,"pointer":[1]})", "\"pointer\" must be [x, y]"},
       {R"({"t":0,"click":"double"})", "\"click\" must be"},
+      {R"({"t":-0.5,"key":3})", "\"t\" must be between 0 and 10000000 seconds"},
+      {R"({"t":1e300,"key":3})", "\"t\" must be between 0 and 10000000 seconds"},
+      {R"({"t":1e400,"key":3})", "not valid JSON"},  // beyond any double
   };
   for (const Case& c : cases) {
     const std::string text = std::string("{\"t\":0,\"key\":1}\n\n") + c.line + "\n";
@@ -70,6 +109,15 @@ TEST(RecordingTest, BadLinesNameTheirLineAndTheFault) {
     EXPECT_EQ(read.error().line, 3U) << c.line;
     EXPECT_NE(read.error().message.find(c.message), std::string::npos)
         << c.line << " gave: " << read.error().message;
+
+    // Read as it plays: the good first line, then the same error.
+    std::istringstream in(text);
+    RecordingReader reader(in);
+    auto first = reader.next();
+    ASSERT_TRUE(first.ok() && first.value().has_value()) << c.line;
+    auto second = reader.next();
+    ASSERT_FALSE(second.ok()) << c.line;
+    EXPECT_EQ(second.error(), read.error());
   }
 }
 

@@ -1,39 +1,48 @@
 // velkintouch-replay: runs a recorded session through the program on a simulated desktop and
 // prints what the program did. Usage:
-//   velkintouch-replay [--config DIR] FILE
-//   velkintouch-replay [--config DIR] --evemu FILE [--device DESC]
+//   velkintouch-replay [--desktop linux] [--config DIR] FILE
+//   velkintouch-replay [--desktop linux] [--config DIR] --evemu FILE [--device DESC]
+// --desktop linux replays as the Linux program: its key combinations, its first-run bindings
+// and a stock desktop's applications.
 // --train LETTER stores every stroke as a trained shape of LETTER instead of recognising it, as
 // the settings window's training does. --trace also prints every change of the gesture engine's
 // mode and of window mode, as "trace " lines among the others.
-// FILE "-" reads standard input.
+// FILE "-" reads standard input. A recording is read a line at a time as it plays; a bad line
+// stops the replay there with its line number and status 2. --whole-json reads the whole
+// recording first, every line with the general JSON reader, as earlier versions did (the
+// benchmark compares the two).
 
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "app/session_file.h"
 #include "replay_session.h"
-#include "touch/evemu_reader.h"
 #include "touch/recording.h"
 
 namespace {
 
 int usage() {
-  std::cerr << "usage: velkintouch-replay [--config DIR] [--train LETTER] [--trace] "
-               "[--evemu [--device DESC]] FILE\n";
+  std::cerr << "usage: velkintouch-replay [--desktop linux] [--config DIR] [--train LETTER] "
+               "[--trace] [--evemu [--device DESC]] [--whole-json] FILE\n";
   return 2;
 }
 
-bool readAll(const std::string& path, std::string& text) {
-  std::ostringstream content;
-  if (path == "-") {
-    content << std::cin.rdbuf();
-  } else {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    content << in.rdbuf();
+int fail(const std::string& words) {
+  std::cerr << "velkintouch-replay: " << words << "\n";
+  return 2;
+}
+
+// Plays the recording as it reads it.
+int stream(std::istream& in, vt::ReplaySession& session) {
+  vt::RecordingReader reader(in);
+  for (;;) {
+    auto event = reader.next();
+    if (!event) return fail(vt::describe(event.error()));
+    if (!event.value()) break;
+    session.play(**event);
   }
-  text = content.str();
-  return true;
+  session.finish();
+  return 0;
 }
 
 }  // namespace
@@ -45,6 +54,8 @@ int main(int argc, char** argv) {
   std::optional<std::string> file;
   bool evemu = false;
   bool trace = false;
+  bool wholeJson = false;
+  vt::ReplayDesktop desktop = vt::ReplayDesktop::standard;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--config" && i + 1 < argc) {
@@ -53,10 +64,15 @@ int main(int argc, char** argv) {
       trainingLetter = argv[++i];
     } else if (argument == "--device" && i + 1 < argc) {
       devicePath = argv[++i];
+    } else if (argument == "--desktop" && i + 1 < argc && std::string(argv[i + 1]) == "linux") {
+      desktop = vt::ReplayDesktop::linuxDesktop;
+      ++i;
     } else if (argument == "--evemu") {
       evemu = true;
     } else if (argument == "--trace") {
       trace = true;
+    } else if (argument == "--whole-json") {
+      wholeJson = true;
     } else if (!file && (argument == "-" || argument.rfind("--", 0) != 0)) {
       file = argument;
     } else {
@@ -65,31 +81,27 @@ int main(int argc, char** argv) {
   }
   if (!file || (devicePath && !evemu)) return usage();
 
-  std::string text;
-  if (!readAll(*file, text)) {
-    std::cerr << "velkintouch-replay: cannot read " << *file << "\n";
-    return 2;
-  }
-  std::string device;
-  if (devicePath && !readAll(*devicePath, device)) {
-    std::cerr << "velkintouch-replay: cannot read " << *devicePath << "\n";
-    return 2;
+  auto start = [&](vt::ReplaySession& session) {
+    if (trainingLetter) session.train(*trainingLetter);
+    if (trace) session.trace();
+  };
+  if (!evemu && !wholeJson) {
+    std::ifstream opened;
+    if (*file != "-") {
+      opened.open(*file, std::ios::binary);
+      if (!opened) return fail("cannot read " + *file);
+    }
+    vt::ReplaySession session(std::cout, configFolder, desktop);
+    start(session);
+    return stream(*file == "-" ? std::cin : opened, session);
   }
 
-  auto events = evemu
-                    ? vt::readTouchpadRecording(
-                          text, devicePath ? std::optional<std::string_view>(device) : std::nullopt)
-                    : vt::readRecording(text);
-  if (!events.ok()) {
-    const auto& error = events.error();
-    std::cerr << "velkintouch-replay: ";
-    if (error.line > 0) std::cerr << "line " << error.line << ": ";
-    std::cerr << error.message << "\n";
-    return 2;
-  }
-  vt::ReplaySession session(std::cout, configFolder);
-  if (trainingLetter) session.train(*trainingLetter);
-  if (trace) session.trace();
-  session.run(events.value());
+  auto events = vt::readSessionFile(
+      {*file, evemu, devicePath,
+       wholeJson ? vt::LineReading::generalJson : vt::LineReading::shapedFirst});
+  if (const auto* error = std::get_if<std::string>(&events)) return fail(*error);
+  vt::ReplaySession session(std::cout, configFolder, desktop);
+  start(session);
+  session.run(std::get<std::vector<vt::RecordedEvent>>(events));
   return 0;
 }

@@ -32,7 +32,8 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }  // namespace
 
-ReplaySession::ReplaySession(std::ostream& out, const std::optional<std::string>& configFolder)
+ReplaySession::ReplaySession(std::ostream& out, const std::optional<std::string>& configFolder,
+                             ReplayDesktop desktop)
     : out_(out) {
   if (configFolder) {
     // The program keeps its files in "VelkinTouch" inside the application-support folder; point
@@ -42,18 +43,23 @@ ReplaySession::ReplaySession(std::ostream& out, const std::optional<std::string>
         std::filesystem::absolute(*configFolder, error),
         joinPath(sim_.files().applicationSupportFolder(), "VelkinTouch"), error);
   }
-  logFolder_ = joinPath(sim_.root(), "log");
-  sim_.files().createFolder(logFolder_);
-  sim_.defaults.setString(DebugLog::kFolderDefault, logFolder_);
+  // The diagnostic lines are printed as they come (below); no log file is written beside them,
+  // which would cost a file opened and a time stamp formatted for every line.
   buildDesktop();
-  // The simulated desktop is the macOS one: its open command, its folders and its keys.
-  const char* home = std::getenv("HOME");
-  launching_ = std::make_unique<OpenCommandLaunching>(
-      sim_.files(), sim_.processes, AppLauncher::Locations::standard(home ? home : ""));
-  Platform desktop = sim_.platform();
-  desktop.launching = launching_.get();
-  desktop.keys = &KeyProfile::macOS();
-  Platform::install(desktop);
+  Platform platform = sim_.platform();
+  if (desktop == ReplayDesktop::linuxDesktop) {
+    linux_ = std::make_unique<SimLinuxDesktop>(sim_, notifications_);
+    platform.launching = &linux_->launching();
+    platform.keys = &KeyProfile::linuxDesktop();
+  } else {
+    // The simulated desktop is the macOS one: its open command, its folders and its keys.
+    const char* home = std::getenv("HOME");
+    launching_ = std::make_unique<OpenCommandLaunching>(
+        sim_.files(), sim_.processes, AppLauncher::Locations::standard(home ? home : ""));
+    platform.launching = launching_.get();
+    platform.keys = &KeyProfile::macOS();
+  }
+  Platform::install(platform);
 
   DebugLog::shared().setListener(
       [this](const std::string& message) { out_ << "log " << message << '\n'; });
@@ -63,7 +69,6 @@ ReplaySession::ReplaySession(std::ostream& out, const std::optional<std::string>
   origin_ = sim_.time.now();
 
   // The program starts as it does on a desktop: status menu, trackpad, panels, event tap.
-  Platform& platform = Platform::current();
   app_ = std::make_unique<AppDelegate>(
       AppDelegate::Services{*platform.mainQueue, Config::shared(), GestureEngine::shared(),
                             touchSource_, EventBlocker::shared(), Overlay::shared(),
@@ -151,11 +156,19 @@ void ReplaySession::trace() {
 }
 
 void ReplaySession::run(const std::vector<RecordedEvent>& events) {
-  for (const auto& event : events) {
-    moveTimeTo(eventTime(event));
-    deliver(event);
-    sim_.time.runUntilIdle();
-  }
+  for (const auto& event : events) play(event);
+  finish();
+}
+
+void ReplaySession::play(const RecordedEvent& event) {
+  moveTimeTo(eventTime(event));
+  deliver(event);
+  sim_.time.runUntilIdle();
+  // Printed as they came; kept, they would make memory grow with the recording's length.
+  sim_.record.clear();
+}
+
+void ReplaySession::finish() {
   sim_.time.advance(kSettleSeconds);
 }
 

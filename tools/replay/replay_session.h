@@ -9,12 +9,17 @@
 #include "actions/app_launcher.h"
 #include "app/app_delegate.h"
 #include "app/settings_window_host.h"
+#include "linux_desktop.h"
 #include "platform/sim/sim_desktop_notifications.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_touch_source.h"
 #include "touch/recording.h"
 
 namespace vt {
+
+// Which program a replay runs as: the one the simulated desktop describes (the default), or the
+// Linux program with its key combinations, first-run bindings and desktop entries.
+enum class ReplayDesktop { standard, linuxDesktop };
 
 // One run of the program on the simulated desktop, fed from a recording. The desktop it starts
 // with: one 1440 x 900 screen whose visible frame leaves 25 points at the top for a menu bar,
@@ -43,12 +48,16 @@ class ReplaySession {
   static constexpr double kSettleSeconds = 2.0;
 
   // `configFolder`: the configuration folder to use; absent: a new empty one (defaults apply).
-  ReplaySession(std::ostream& out, const std::optional<std::string>& configFolder);
+  ReplaySession(std::ostream& out, const std::optional<std::string>& configFolder,
+                ReplayDesktop desktop = ReplayDesktop::standard);
   ~ReplaySession();
   ReplaySession(const ReplaySession&) = delete;
   ReplaySession& operator=(const ReplaySession&) = delete;
 
   void run(const std::vector<RecordedEvent>& events);
+  // The same a piece at a time: each event in time order, then `finish` once.
+  void play(const RecordedEvent& event);
+  void finish();
   // Strokes from now on train `letter` instead of being recognised.
   void train(const std::string& letter);
   // From now on every change of the gesture engine's mode and of window mode is printed too,
@@ -75,9 +84,9 @@ class ReplaySession {
   std::unique_ptr<OpenCommandLaunching> launching_;
   SimTouchSource touchSource_{sim_.time};
   SimDesktopNotifications notifications_;
+  std::unique_ptr<SimLinuxDesktop> linux_;
   NoSettingsWindow settingsWindow_;
   std::unique_ptr<AppDelegate> app_;
-  std::string logFolder_;
   double origin_ = 0;
 };
 

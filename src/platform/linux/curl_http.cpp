@@ -10,8 +10,20 @@
 
 namespace vt {
 
+// The TLS and HTTP stack is set up on the transfer thread when the first transfer runs (the
+// first update check comes a minute after start, if ever), not when the program starts.
 struct CurlHttp::Session {
   CURL* handle = nullptr;
+  bool started = false;
+  CURL* get() {
+    if (!started) {
+      started = true;
+      static std::once_flag once;
+      std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+      handle = curl_easy_init();
+    }
+    return handle;
+  }
   ~Session() {
     if (handle != nullptr) curl_easy_cleanup(handle);
   }
@@ -106,11 +118,8 @@ bool perform(CURL* handle, std::string url, double seconds, Sink& sink) {
 
 }  // namespace
 
-CurlHttp::CurlHttp(MainQueue& mainQueue) : main_(mainQueue), session_(std::make_unique<Session>()) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  session_->handle = curl_easy_init();
-}
+CurlHttp::CurlHttp(MainQueue& mainQueue)
+    : main_(mainQueue), session_(std::make_unique<Session>()) {}
 
 CurlHttp::~CurlHttp() {
   stopping_ = true;
@@ -120,7 +129,7 @@ CurlHttp::~CurlHttp() {
 void CurlHttp::fetch(const std::string& url, double timeout, DataCompletion done) {
   queue_.async([this, url, timeout, done = std::move(done)] {
     std::optional<std::string> body;
-    if (CURL* handle = session_->handle) {
+    if (CURL* handle = session_->get()) {
       std::string received;
       Sink sink{&received, -1, limits_.fetchBytes};
       prepare(handle, sink, stopping_);
@@ -142,7 +151,7 @@ void CurlHttp::download(const std::string& url, const std::string& path, Downloa
   queue_.async([this, url, path, done = std::move(done)] {
     bool written = false;
     int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (CURL* handle = session_->handle; handle != nullptr && fd >= 0) {
+    if (CURL* handle = fd >= 0 ? session_->get() : nullptr) {
       Sink sink{nullptr, fd, limits_.downloadBytes};
       prepare(handle, sink, stopping_);
       curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kStallSeconds);

@@ -1,16 +1,51 @@
 #include "platform/linux/xdg_launching.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "platform/linux/xdg_applications.h"
 #include "platform/processes.h"
 
 namespace vt {
 
-XdgLaunching::XdgLaunching(XdgApplications& applications, Processes& processes)
-    : applications_(applications), processes_(processes) {}
+namespace {
+
+// "type/subtype" with a non-empty part on each side of one "/": never a path or a name.
+bool isMimeType(std::string_view text) {
+  const auto slash = text.find('/');
+  return slash != std::string_view::npos && slash > 0 && slash + 1 < text.size() &&
+         text.find('/', slash + 1) == std::string_view::npos &&
+         text.find(' ') == std::string_view::npos;
+}
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+}  // namespace
+
+XdgLaunching::XdgLaunching(XdgApplications& applications, Processes& processes,
+                           MissingReport missing)
+    : applications_(applications), processes_(processes), missing_(std::move(missing)) {}
+
+std::optional<InstalledApplication> XdgLaunching::resolve(const std::string& name) const {
+  std::string_view rest = name;
+  while (!rest.empty()) {
+    const auto end = std::min(rest.find(';'), rest.size());
+    const std::string alternative = trimmed(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (alternative.empty()) continue;
+    auto app = isMimeType(alternative) ? applications_.defaultFor(alternative)
+                                       : applications_.find(alternative);
+    if (app) return app;
+  }
+  return std::nullopt;
+}
 
 void XdgLaunching::openApp(const std::string& nameOrPath) {
-  auto app = nameOrPath.starts_with('/') ? applications_.atPath(nameOrPath)
-                                         : applications_.find(nameOrPath);
+  auto app = nameOrPath.starts_with('/') ? applications_.atPath(nameOrPath) : resolve(nameOrPath);
   if (app) {
     if (auto command = commandFor(*app)) startCommand(processes_, *command);
     return;
@@ -19,11 +54,17 @@ void XdgLaunching::openApp(const std::string& nameOrPath) {
   bool bareName = nameOrPath.find('/') == std::string::npos;
   if ((nameOrPath.starts_with('/') || bareName) && isRunnableProgram(nameOrPath))
     processes_.launch(nameOrPath, {});
+  else
+    reportMissing(nameOrPath);
 }
 
 std::optional<std::string> XdgLaunching::findApp(const std::string& name) const {
-  if (auto app = applications_.find(name)) return app->path;
+  if (auto app = resolve(name)) return app->path;
   return std::nullopt;
+}
+
+void XdgLaunching::reportMissing(const std::string& what) {
+  if (missing_) missing_(what);
 }
 
 void XdgLaunching::openNewWindow(const std::string& location) {

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_panels.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QWindow>
@@ -108,6 +109,82 @@ bool FloatingWindow::isExposed() const {
 
 // --- StrokePanelWindow ---
 
+namespace {
+
+QPointF elementEnd(const PathElement& element) {
+  return pointOf(element.to);
+}
+
+void addElement(QPainterPath& drawn, const PathElement& element) {
+  switch (element.kind) {
+    case PathElement::Kind::moveTo:
+      drawn.moveTo(pointOf(element.to));
+      break;
+    case PathElement::Kind::lineTo:
+      drawn.lineTo(pointOf(element.to));
+      break;
+    case PathElement::Kind::quadTo:
+      drawn.quadTo(pointOf(element.control), pointOf(element.to));
+      break;
+  }
+}
+
+bool near(Point a, Point b, double tolerance) {
+  return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
+}
+
+// The elements `from` up to `to` as one path, starting where the element before `from` ends.
+QPainterPath segmentPath(const PanelPath& path, std::size_t from, std::size_t to) {
+  QPainterPath drawn;
+  if (from > 0) drawn.moveTo(elementEnd(path[from - 1]));
+  for (std::size_t k = from; k < to; ++k) addElement(drawn, path[k]);
+  return drawn;
+}
+
+// Distance from `p` to the segment from `a` to `b`.
+double distanceToSegment(Point p, Point a, Point b) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// The first `count` elements of `path`, with every run of them that a straight line from the
+// run's start to its end stays within `tolerance` of (their points and curve controls, so the
+// curves too) drawn as that line: a long stroke then costs what its pixels cost, not what its
+// points cost. A run is at most 32 elements, which bounds the work per element.
+QPainterPath thinned(const PanelPath& path, std::size_t count, double tolerance) {
+  constexpr std::size_t kMaxRun = 32;
+  auto straight = [&](std::size_t from, std::size_t to) {
+    const Point a = path[from].to;
+    const Point b = path[to].to;
+    for (std::size_t j = from + 1; j <= to; ++j) {
+      if (j < to && distanceToSegment(path[j].to, a, b) > tolerance) return false;
+      if (path[j].kind == PathElement::Kind::quadTo &&
+          distanceToSegment(path[j].control, a, b) > tolerance)
+        return false;
+    }
+    return true;
+  };
+  QPainterPath drawn;
+  addElement(drawn, path[0]);
+  std::size_t at = 0;
+  while (at + 1 < count) {
+    std::size_t end = at + 1;
+    while (end + 1 < count && end + 1 - at <= kMaxRun && straight(at, end + 1)) ++end;
+    if (end == at + 1)
+      addElement(drawn, path[end]);
+    else
+      drawn.lineTo(pointOf(path[end].to));
+    at = end;
+  }
+  return drawn;
+}
+
+}  // namespace
+
 StrokePanelWindow::StrokePanelWindow() {
   resize(1, 1);
 }
@@ -116,26 +193,14 @@ void StrokePanelWindow::setLayout(const StrokePanelLayout& layout) {
   layout_ = layout;
   const int side = std::max(1, static_cast<int>(std::lround(layout.side)));
   resize(side, side);
+  invalidateCaches();
   if (isVisible()) applyShape();
   update();
 }
 
 void StrokePanelWindow::setPath(const PanelPath& path) {
-  QPainterPath drawn;
-  for (const PathElement& element : path) {
-    switch (element.kind) {
-      case PathElement::Kind::moveTo:
-        drawn.moveTo(pointOf(element.to));
-        break;
-      case PathElement::Kind::lineTo:
-        drawn.lineTo(pointOf(element.to));
-        break;
-      case PathElement::Kind::quadTo:
-        drawn.quadTo(pointOf(element.control), pointOf(element.to));
-        break;
-    }
-  }
-  path_ = drawn;
+  path_ = path;
+  updateLayer();
   update();
 }
 
@@ -160,15 +225,45 @@ QPainterPath StrokePanelWindow::shape() const {
   return box;
 }
 
-void StrokePanelWindow::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QPalette& colours = palette();
+void StrokePanelWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+    invalidateCaches();
+  FloatingWindow::changeEvent(event);
+}
 
-  // Panel coordinates grow upwards, like the stroke's.
-  painter.save();
+void StrokePanelWindow::invalidateCaches() {
+  box_ = QImage();
+  layer_ = QImage();
+  layered_.clear();
+}
+
+QPen StrokePanelWindow::strokePen() const {
+  return QPen(resolve(layout_.line, palette()), layout_.lineWidth, Qt::SolidLine, Qt::RoundCap,
+              Qt::RoundJoin);
+}
+
+// Segments drawn one over another darken where they overlap unless the line is opaque; a
+// see-through line is drawn whole every frame.
+bool StrokePanelWindow::strokeOpaque() const {
+  return resolve(layout_.line, palette()).alpha() == 255;
+}
+
+QImage StrokePanelWindow::blankImage() const {
+  const qreal ratio = devicePixelRatioF();
+  QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+void StrokePanelWindow::toPanelCoordinates(QPainter& painter) const {
+  painter.setRenderHint(QPainter::Antialiasing);
   painter.translate(0, height());
   painter.scale(1, -1);
+}
+
+void StrokePanelWindow::drawBox(QPainter& painter) const {
+  const QPalette& colours = palette();
   const double border = layout_.boxBorderWidth;
   // The border lies inside the box, as a layer draws it.
   const QRectF box = rectOf(layout_.box).adjusted(border / 2, border / 2, -border / 2, -border / 2);
@@ -180,15 +275,87 @@ void StrokePanelWindow::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(resolve(layout_.boxBorder, colours), border));
     painter.drawPath(rounded);
   }
-  if (!path_.isEmpty() && layout_.lineWidth > 0) {
-    painter.setPen(QPen(resolve(layout_.line, colours), layout_.lineWidth, Qt::SolidLine,
-                        Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path_);
-  }
-  painter.restore();
+}
 
+bool StrokePanelWindow::layerMatchesView(std::size_t stable) const {
+  if (layer_.isNull() || layer_.size() != size() * devicePixelRatioF()) return false;
+  if (layered_.size() > stable) return false;
+  for (std::size_t k = 0; k < layered_.size(); ++k) {
+    const PathElement& kept = layered_[k];
+    const PathElement& now = path_[k];
+    if (kept.kind != now.kind || !near(kept.to, now.to, kViewTolerance) ||
+        !near(kept.control, now.control, kViewTolerance))
+      return false;
+  }
+  return true;
+}
+
+void StrokePanelWindow::updateLayer() {
+  if (!strokeOpaque() || layout_.lineWidth <= 0) return;
+  // The last element runs to the newest point and changes every frame: it is drawn over the
+  // layer at paint time.
+  const std::size_t stable = path_.empty() ? 0 : path_.size() - 1;
+  if (layerMatchesView(stable))
+    extendLayer(stable);
+  else
+    redrawLayer(stable);
+}
+
+void StrokePanelWindow::extendLayer(std::size_t stable) {
+  const std::size_t from = layered_.size();
+  if (from == stable) return;
+  layered_.insert(layered_.end(), path_.begin() + static_cast<std::ptrdiff_t>(from),
+                  path_.begin() + static_cast<std::ptrdiff_t>(stable));
+  QPainter painter(&layer_);
+  toPanelCoordinates(painter);
+  painter.setPen(strokePen());
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(segmentPath(path_, from, stable));
+}
+
+void StrokePanelWindow::redrawLayer(std::size_t stable) {
+  ++layerRedraws_;
+  layer_ = blankImage();
+  layered_.assign(path_.begin(), path_.begin() + static_cast<std::ptrdiff_t>(stable));
+  if (stable < 2) return;
+  QPainter painter(&layer_);
+  toPanelCoordinates(painter);
+  painter.setPen(strokePen());
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(thinned(path_, stable, kThinTolerance / devicePixelRatioF()));
+}
+
+void StrokePanelWindow::paintEvent(QPaintEvent*) {
+  const qreal ratio = devicePixelRatioF();
+  if (box_.isNull() || box_.devicePixelRatio() != ratio || box_.size() != size() * ratio) {
+    box_ = blankImage();
+    QPainter boxPainter(&box_);
+    toPanelCoordinates(boxPainter);
+    drawBox(boxPainter);
+  }
+  QPainter painter(this);
+  painter.drawImage(QPointF(0, 0), box_);
+
+  if (!path_.empty() && layout_.lineWidth > 0) {
+    if (strokeOpaque()) {
+      if (layer_.isNull() || layer_.size() != size() * ratio) updateLayer();
+      painter.drawImage(QPointF(0, 0), layer_);
+    }
+    painter.save();
+    toPanelCoordinates(painter);
+    painter.setPen(strokePen());
+    painter.setBrush(Qt::NoBrush);
+    // The newest element, or the whole stroke when it is not kept in the layer.
+    painter.drawPath(strokeOpaque() ? segmentPath(path_, path_.size() - 1, path_.size())
+                                    : segmentPath(path_, 0, path_.size()));
+    painter.restore();
+  }
+  drawLabel(painter);
+}
+
+void StrokePanelWindow::drawLabel(QPainter& painter) {
   if (label_.isEmpty()) return;
+  painter.setRenderHint(QPainter::Antialiasing);
   const Rect& l = layout_.label;
   const QRectF labelRect(l.origin.x, height() - (l.origin.y + l.size.height), l.size.width,
                          l.size.height);
@@ -196,6 +363,7 @@ void StrokePanelWindow::paintEvent(QPaintEvent*) {
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(layout_.labelFontSize))));
   font.setWeight(QFont::DemiBold);
   painter.setFont(font);
+  const QPalette& colours = palette();
   painter.setPen(labelColourSet_ ? resolve(labelColour_, colours)
                                  : colours.color(QPalette::WindowText));
   painter.drawText(labelRect, Qt::AlignRight | Qt::AlignVCenter, label_);

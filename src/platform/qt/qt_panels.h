@@ -31,26 +31,59 @@ class FloatingWindow : public QWidget {
 QColor resolve(const PanelColour& colour, const QPalette& palette);
 
 // The stroke panel: a rounded box, the stroke in panel coordinates (y up) and a label.
+//
+// A frame must not cost more as the stroke grows: the box is drawn once into a kept image, and
+// the stroke into a kept layer to which each frame adds only its new segments while the view
+// (zoom and centre) stands still. When the view moves, the layer is drawn anew from a path
+// thinned to the screen's resolution, so a long stroke costs what its pixels cost.
 class StrokePanelWindow : public FloatingWindow {
  public:
+  // How far the kept layer's stroke may lie from where the current view puts it before the
+  // layer is drawn anew, in panel points: well under a pixel, so nobody sees the difference.
+  static constexpr double kViewTolerance = 0.2;
+  // A full redraw draws a run of segments as one straight line when none of them strays further
+  // than this from it, in device pixels.
+  static constexpr double kThinTolerance = 0.25;
+
   StrokePanelWindow();
   void setLayout(const StrokePanelLayout& layout);
   void setPath(const PanelPath& path);
   void setLabel(const QString& text);
   void setLabelColour(const PanelColour& colour);
   const QString& label() const { return label_; }
-  const QPainterPath& path() const { return path_; }
+  // How many times the stroke layer was drawn anew (not extended); benchmarks and tests read it.
+  int layerRedraws() const { return layerRedraws_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
   QPainterPath shape() const override;
 
  private:
+  QPen strokePen() const;
+  bool strokeOpaque() const;
+  QImage blankImage() const;
+  // Panel coordinates (y up) on a painter over the whole window.
+  void toPanelCoordinates(QPainter& painter) const;
+  void drawBox(QPainter& painter) const;
+  void drawLabel(QPainter& painter);
+  // Brings the stroke layer up to `path_` without its last element, which changes every frame.
+  void updateLayer();
+  void redrawLayer(std::size_t stable);
+  void extendLayer(std::size_t stable);
+  bool layerMatchesView(std::size_t stable) const;
+  void invalidateCaches();
+
   StrokePanelLayout layout_;
-  QPainterPath path_;
+  PanelPath path_;
   QString label_;
   PanelColour labelColour_{PanelColour::Role::fixed, 0, 0, 0, 1};
   bool labelColourSet_ = false;
+
+  QImage box_;         // the box and its border; null when it must be drawn again
+  QImage layer_;       // the stroke without its last element; null when it must be drawn again
+  PanelPath layered_;  // the elements the layer holds, as they were when drawn
+  int layerRedraws_ = 0;
 };
 
 // The window-mode badge: a white disc with a move or resize arrow.

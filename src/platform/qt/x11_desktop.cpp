@@ -72,4 +72,10 @@ bool isOverrideRedirect(WId id) {
   return reply && reply->override_redirect;
 }
 
+void roundTrip() {
+  xcb_connection_t* c = connection();
+  if (!c) return;
+  owned(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 }  // namespace vt::x11

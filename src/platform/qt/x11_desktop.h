@@ -23,4 +23,8 @@ void setRootBackground(std::uint32_t rgb);
 // Whether the window is one the window manager leaves alone (override-redirect).
 bool isOverrideRedirect(WId window);
 
+// Waits until the X server has handled every request sent so far (a picture put on screen
+// included).
+void roundTrip();
+
 }  // namespace vt::x11

@@ -1,15 +1,22 @@
 #pragma once
 
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop_notifications.h"
 
 namespace vt {
 
-// Notifications that a test sends by hand.
+// Notifications that a test sends by hand; the bubbles the program shows, kept in order.
 class SimDesktopNotifications : public DesktopNotifications {
  public:
+  void show(const std::string& title, const std::string& body) override {
+    shown.emplace_back(title, body);
+  }
+  std::vector<std::pair<std::string, std::string>> shown;
+
   void observe(DesktopNotification notification, std::function<void()> handler) override {
     handlers_[notification].push_back(std::move(handler));
   }

@@ -1,8 +1,28 @@
 #include "platform/sim/sim_time.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace vt {
+namespace {
+
+// A repeating timer that would run more often than this in one move of the clock runs once and
+// resumes at its first period after the move, as a real loop's timer does after the machine
+// slept: a long quiet stretch then costs one run for each timer due, not one for each period.
+constexpr double kMaxCatchUpPeriods = 1000;
+
+double nextDue(double due, double interval, double limit) {
+  double next = due + interval;
+  const double behind = (limit - due) / interval;
+  if (behind > kMaxCatchUpPeriods) next = due + std::ceil(behind) * interval;
+  if (next <= limit && behind > kMaxCatchUpPeriods) next = std::nextafter(limit, INFINITY);
+  // Far out the sum may not move at all; the timer must still move on.
+  if (!(next > due)) next = std::nextafter(due, INFINITY);
+  return next;
+}
+
+}  // namespace
 
 double SimTime::now() const {
   std::lock_guard lock(mutex_);
@@ -44,8 +64,8 @@ bool SimTime::runOneDueBy(double limit) {
     now_ = std::max(now_, entry.due);
     if (entry.interval > 0) {
       // Re-arm before running, so the task may cancel its own timer.
-      entries_.push_back({entry.due + entry.interval, nextSequence_++, entry.interval, entry.task,
-                          entry.cancelled});
+      entries_.push_back({nextDue(entry.due, entry.interval, limit), nextSequence_++,
+                          entry.interval, entry.task, entry.cancelled});
     }
   }
   if (!entry.cancelled->load()) entry.task();

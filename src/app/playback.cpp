@@ -1,0 +1,75 @@
+#include "app/playback.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/recording_player.h"
+#include "app/session_file.h"
+#include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_user_input.h"
+
+namespace vt {
+
+struct Playback::Parts {
+  std::vector<RecordedEvent> events;
+  std::unique_ptr<X11Connection> connection;
+  std::unique_ptr<X11UserInput> input;
+  std::unique_ptr<RecordingPlayer> player;  // last: it works the input until it goes
+};
+
+Playback::Playback(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+Playback::~Playback() = default;
+
+std::variant<std::unique_ptr<Playback>, std::string> Playback::read(
+    const std::string& path, bool evemu, const std::optional<std::string>& devicePath) {
+  auto events = readSessionFile({path, evemu, devicePath});
+  if (auto* error = std::get_if<std::string>(&events)) return std::move(*error);
+  auto parts = std::make_unique<Parts>();
+  parts->events = std::move(std::get<std::vector<RecordedEvent>>(events));
+  return std::unique_ptr<Playback>(new Playback(std::move(parts)));
+}
+
+std::optional<int> Playback::fromArguments(int argc, const char* const* argv,
+                                           std::unique_ptr<Playback>& playback) {
+  const std::vector<std::string> arguments(argv, argv + argc);
+  auto has = [&](const char* option) {
+    return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
+  };
+  auto valueOf = [&](const char* option) -> std::optional<std::string> {
+    auto at = std::find(arguments.begin(), arguments.end(), option);
+    if (at == arguments.end() || at + 1 == arguments.end()) return std::nullopt;
+    return *(at + 1);
+  };
+  if (!has("--play")) return std::nullopt;
+  const std::optional<std::string> path = valueOf("--play");
+  const std::optional<std::string> device = valueOf("--device");
+  const bool evemu = has("--evemu");
+  if (!path || (device && !evemu)) {
+    std::fputs("usage: velkintouch --play FILE [--evemu [--device DESC]] [--stay]\n", stderr);
+    return 2;
+  }
+  auto read = Playback::read(*path, evemu, device);
+  if (const auto* error = std::get_if<std::string>(&read)) {
+    std::fprintf(stderr, "velkintouch: %s\n", error->c_str());
+    return 2;
+  }
+  playback = std::move(std::get<std::unique_ptr<Playback>>(read));
+  playback->stay_ = has("--stay");
+  return std::nullopt;
+}
+
+TouchSource* Playback::source(const Clock& clock, MainQueue& queue,
+                              std::function<void()> finished) {
+  if (!parts_->player) {
+    parts_->connection = X11Connection::open();
+    if (!parts_->connection) return nullptr;
+    parts_->input = std::make_unique<X11UserInput>(*parts_->connection);
+    parts_->player =
+        std::make_unique<RecordingPlayer>(clock, queue, *parts_->input, std::move(parts_->events));
+    parts_->player->onFinished = std::move(finished);
+  }
+  return parts_->player.get();
+}
+
+}  // namespace vt

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "platform/touch_source.h"
+
+namespace vt {
+
+class Clock;
+
+// `velkintouch --play FILE [--evemu [--device DESC]]`: a recorded session read once at launch,
+// which then stands in for the touchpads, its pointer, click and key lines worked on the X
+// display through XTest. (Kept apart from the program's entry, whose toolkit headers have names
+// of their own for key presses.)
+class Playback {
+ public:
+  // Reads what the command line asks for: `--play FILE`, with `--evemu`, `--device DESC` and
+  // `--stay`. The exit status the program ends with when the words are wrong (a usage line) or
+  // the recording cannot be read (its words, as the replay tool prints them), both on standard
+  // error; otherwise `playback` holds the session, or nothing without `--play`.
+  static std::optional<int> fromArguments(int argc, const char* const* argv,
+                                          std::unique_ptr<Playback>& playback);
+  // The session, or the words of what is wrong with it, as the replay tool prints them.
+  static std::variant<std::unique_ptr<Playback>, std::string> read(
+      const std::string& path, bool evemu, const std::optional<std::string>& devicePath);
+  ~Playback();
+  Playback(const Playback&) = delete;
+  Playback& operator=(const Playback&) = delete;
+
+  // The touch source that plays the session, made once, with a connection of its own to the X
+  // display for the user's input; none when the display cannot be opened. `finished` is called
+  // after the last line. The clock and the queue outlive the playback; nothing else is shared, so
+  // the playback may outlive the program's other services.
+  TouchSource* source(const Clock& clock, MainQueue& queue, std::function<void()> finished);
+
+  // `--stay`: the program keeps running after the last line.
+  bool stays() const { return stay_; }
+
+ private:
+  struct Parts;
+  explicit Playback(std::unique_ptr<Parts> parts);
+  std::unique_ptr<Parts> parts_;
+  bool stay_ = false;
+};
+
+}  // namespace vt
