@@ -117,11 +117,13 @@ class QtDesktopNotifications : public vt::DesktopNotifications {
 // program that had its settings open once is as light at rest as one that never had.
 class QtSettingsHost : public vt::SettingsWindowHost {
  public:
+  explicit QtSettingsHost(const vt::TouchSource& touchpads) : touchpads_(touchpads) {}
   void create(std::function<void()> willClose) override {
     willClose_ = std::move(willClose);
+    auto services = vt::SettingsView::Services::shared();
+    services.touchpadProblem = [this] { return touchpads_.failureReason(); };
     view_ = std::make_unique<vt::SettingsView>(
-        vt::SettingsView::Services::shared(),
-        vt::SettingsView::standardAppFolders(vt::linuxHomeFolder()));
+        std::move(services), vt::SettingsView::standardAppFolders(vt::linuxHomeFolder()));
   }
   void show() override {
     if (!view_) return;
@@ -146,6 +148,7 @@ class QtSettingsHost : public vt::SettingsWindowHost {
         Qt::QueuedConnection);
   }
 
+  const vt::TouchSource& touchpads_;
   std::function<void()> willClose_;
   std::unique_ptr<vt::SettingsView> view_;
   std::unique_ptr<vt::QtSettingsWindow> window_;
@@ -193,7 +196,7 @@ struct DesktopServices {
                                      std::fprintf(stderr, "velkintouch: %s\n", line.c_str());
                                      vt::DebugLog::log(line);
                                    }};
-  QtSettingsHost settingsWindow;
+  QtSettingsHost settingsWindow{touchSource};
 
   vt::Platform platform() {
     vt::Platform p;

@@ -89,6 +89,10 @@ QtSettingsWindow::QtSettingsWindow(SettingsView& view, std::function<void()> wil
   header->addWidget(learn_);
   header->addStretch();
 
+  // Why a procedure did not start, in place of its panel.
+  refusal_ = look::label({}, 12, QFont::Normal, Tone::accent);
+  refusal_->setWordWrap(true);
+
   // The procedures' panels, shown while they run.
   calibrationPanel_ = new ProcedurePanelWidget([this] { view_.calibration().cancel(); }, this);
   learningPanel_ = new ProcedurePanelWidget([this] { view_.learning().cancel(); }, this);
@@ -168,6 +172,7 @@ QtSettingsWindow::QtSettingsWindow(SettingsView& view, std::function<void()> wil
   bottom->addStretch();
 
   column->addLayout(header);
+  column->addWidget(refusal_);
   column->addWidget(calibrationPanel_);
   column->addWidget(learningPanel_);
   column->addWidget(trainingPanel_);
@@ -204,6 +209,8 @@ void QtSettingsWindow::refresh() {
   learn_->setEnabled(learning.canStart());
   loginSwitch_->setChecked(view_.loginOn());
 
+  refusal_->setText(qs(view_.procedureRefusal()));
+  refusal_->setVisible(!view_.procedureRefusal().empty());
   calibrationPanel_->setVisible(calibration.showsPanel());
   if (calibration.showsPanel()) calibrationPanel_->show(calibration.panel());
   learningPanel_->setVisible(learning.showsPanel());

@@ -54,6 +54,7 @@ class QtSettingsWindow : public QWidget {
   QLabel* windowResult() { return windowResult_; }
   QSlider* thresholdSlider() { return thresholdSlider_; }
   QLabel* thresholdValue() { return thresholdValue_; }
+  QLabel* refusal() { return refusal_; }
   QScrollArea* scrollArea() { return scroll_; }
   look::Switch* loginSwitch() { return loginSwitch_; }
 
@@ -86,6 +87,7 @@ class QtSettingsWindow : public QWidget {
   QLabel* windowResult_;
   QSlider* thresholdSlider_;
   QLabel* thresholdValue_;
+  QLabel* refusal_;
   QScrollArea* scroll_;
   look::Switch* loginSwitch_;
 };
