@@ -10,6 +10,7 @@
 // pointer, click and key lines on the desktop; the program quits a second after the last line
 // unless --stay is given.
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -17,6 +18,7 @@
 #include <QPixmapCache>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -69,6 +71,7 @@
 #include "platform/qt/qt_panels.h"
 #include "platform/qt/single_instance.h"
 #include "settings/settings_view.h"
+#include "ui/app_icon.h"
 #include "ui/korean_ui.h"
 #include "ui/settings_window.h"
 #include "ui/status_item.h"
@@ -230,6 +233,23 @@ struct DesktopServices {
   }
 };
 
+// Without a session bus named in the environment, the D-Bus library would start one with
+// dbus-launch at the toolkit's first call, a bus that outlives the program. The per-user bus
+// where the session has one; otherwise an address that connects nowhere, so the calls that
+// need a bus (notifications, the tray's newer protocol) quietly do without.
+void settleSessionBus() {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    const std::string socket = std::string(runtime) + "/bus";
+    struct stat info {};
+    if (stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+      setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
+      return;
+    }
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 // The value after `option` on the command line, if it is there.
 std::optional<std::string> optionValue(const QStringList& arguments, const QString& option) {
   const auto at = arguments.indexOf(option);
@@ -258,8 +278,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<vt::Playback> playback;
   if (auto status = vt::Playback::fromArguments(argc, argv, playback)) return *status;
 
+  settleSessionBus();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velkin Touch"));
+  QApplication::setWindowIcon(vt::appIcon(QApplication::palette().color(QPalette::WindowText)));
   // A status-bar program: closing its settings window does not end it.
   QApplication::setQuitOnLastWindowClosed(false);
 
