@@ -15,6 +15,8 @@ packages=(
   clang-format clang-tidy
   python3 zip unzip time
   xdg-utils desktop-file-utils
+  kwin-wayland qt6-wayland dbus libkf5service-bin
+  libwayland-dev libwayland-bin plasma-wayland-protocols
 )
 
 missing=()

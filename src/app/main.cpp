@@ -1,6 +1,6 @@
-// The program on a Linux desktop with an X11 session: a status-bar item with its menu, the
-// settings window, the stroke overlay and the window-mode badge, driven by the trackpad. A
-// second launch hands over to the running copy, which opens its settings.
+// The program on a Linux desktop (an X11 session, or KDE Plasma on Wayland): a status-bar item with
+// its menu, the settings window, the stroke overlay and the window-mode badge, driven by the
+// trackpad. A second launch hands over to the running copy, which opens its settings.
 //
 //   velkintouch [--settings] [--record FILE]
 //   velkintouch --play FILE [--evemu [--device DESC]] [--stay]
@@ -37,21 +37,13 @@
 #include "gesture/gesture_engine.h"
 #include "gesture/live_state.h"
 #include "overlay/overlay.h"
+#include "platform/desktop/desktop_backend.h"
 #include "platform/desktop_notifications.h"
 #include "platform/linux/evdev_touch_source.h"
 #include "platform/linux/linux_folders.h"
 #include "platform/linux/linux_update_services.h"
 #include "platform/linux/linux_workspace.h"
-#include "platform/linux/x11_accessibility.h"
-#include "platform/linux/x11_connection.h"
-#include "platform/linux/x11_desktop_commands.h"
-#include "platform/linux/x11_event_tap_adapter.h"
-#include "platform/linux/x11_keyboard_adapter.h"
-#include "platform/linux/x11_pointer.h"
-#include "platform/linux/x11_running_applications.h"
-#include "platform/linux/x11_screens.h"
-#include "platform/linux/x11_window_list.h"
-#include "platform/linux/x11_windows.h"
+#include "platform/linux/signature_verifier.h"
 #include "platform/linux/xdg_applications.h"
 #include "platform/linux/xdg_launching.h"
 #include "platform/linux/xdg_login_item.h"
@@ -157,28 +149,30 @@ class QtSettingsHost : public vt::SettingsWindowHost {
   std::unique_ptr<vt::QtSettingsWindow> window_;
 };
 
-// The services the program runs on; they live as long as the event loop.
-struct DesktopServices {
-  explicit DesktopServices(std::unique_ptr<vt::X11Connection> connection)
-      : x11(std::move(connection)) {}
+// The running applications of whichever desktop back end the program chose.
+class DesktopApplications : public vt::RunningApplicationsSource {
+ public:
+  explicit DesktopApplications(std::unique_ptr<vt::DesktopBackend>& desktop) : desktop_(desktop) {}
+  std::vector<vt::RunningApp> list() override { return desktop_->runningApplications().list(); }
+  vt::RunningApp frontmost() override { return desktop_->runningApplications().frontmost(); }
 
-  std::unique_ptr<vt::X11Connection> x11;
+ private:
+  std::unique_ptr<vt::DesktopBackend>& desktop_;
+};
+
+// The services the program runs on; they live as long as the event loop. `desktop` is chosen
+// right after they are made, before any of them is used.
+struct DesktopServices {
   vt::SystemClock clock;
   vt::QtMainQueue mainQueue;
+  // Chosen right after the services are made; its threads use the clock and the main queue, so
+  // it goes before them.
+  std::unique_ptr<vt::DesktopBackend> desktop;
   vt::PosixFiles files{vt::linuxConfigHome(), vt::linuxTemporaryFolder()};
   vt::JsonUserDefaults defaults{files, vt::joinPath(vt::configFolder(files), "defaults.json")};
   vt::PosixProcesses processes;
   vt::ThreadWorkQueue logQueue{"velkintouch.log"};
-  vt::X11Screens screens{*x11};
-  vt::X11Windows windows{*x11};
-  vt::X11DesktopCommands functions{windows};
-  vt::X11KeyboardAdapter keyboard{*x11};
-  vt::X11Accessibility accessibility{*x11};
-  vt::X11WindowList windowList{*x11};
-  vt::X11Pointer pointer{*x11};
-  vt::X11EventTapAdapter eventTap{clock, mainQueue};
-  vt::X11RunningApplications x11Applications{*x11};
-  vt::X11ApplicationsSource windowSystem{x11Applications};
+  DesktopApplications windowSystem{desktop};
   vt::XdgApplications applications{vt::XdgFolders::fromEnvironment()};
   const vt::KeyProfile& keys{vt::KeyProfile::forLinuxDesktops(applications.folders().desktops)};
   vt::XdgRunningApplications running{windowSystem, applications, processes.currentPid()};
@@ -208,22 +202,22 @@ struct DesktopServices {
     p.files = &files;
     p.defaults = &defaults;
     p.processes = &processes;
-    p.functions = &functions;
+    p.functions = &desktop->functions();
     p.logQueue = &logQueue;
     p.background = &update.background;
-    p.screens = &screens;
-    p.keyboard = &keyboard;
-    p.accessibility = &accessibility;
+    p.screens = &desktop->screens();
+    p.keyboard = &desktop->keyboard();
+    p.accessibility = &desktop->accessibility();
     p.workspace = &workspace;
-    p.windowList = &windowList;
+    p.windowList = &desktop->windowList();
     p.http = &update.http;
     p.archive = &update.archive;
     p.updateVerifier = &update.verifier;
     p.application = &update.application;
     p.dialogs = &dialogs;
     p.panels = &panels;
-    p.pointer = &pointer;
-    p.eventTap = &eventTap;
+    p.pointer = &desktop->pointer();
+    p.eventTap = &desktop->eventTap();
     p.loginItem = &loginItem;
     p.keyMonitors = &keyMonitors;
     p.choosers = &choosers;
@@ -279,6 +273,7 @@ int main(int argc, char** argv) {
   if (auto status = vt::Playback::fromArguments(argc, argv, playback)) return *status;
 
   settleSessionBus();
+  vt::prepareToolkitForDesktop();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velkin Touch"));
   QApplication::setWindowIcon(vt::appIcon(QApplication::palette().color(QPalette::WindowText)));
@@ -296,15 +291,15 @@ int main(int argc, char** argv) {
   }
   if (claim == vt::SingleInstance::Claim::busy) return 1;
 
-  auto connection = vt::X11Connection::open();
-  if (!connection) {
-    std::fputs("velkintouch: needs an X11 session (DISPLAY is not an X server we can open)\n",
-               stderr);
-    return 1;
-  }
   vt::useKoreanFont();
   vt::useKoreanQtTexts();
-  auto services = std::make_unique<DesktopServices>(std::move(connection));
+  auto services = std::make_unique<DesktopServices>();
+  std::string failure;
+  services->desktop = vt::chooseDesktopBackend(services->clock, services->mainQueue, &failure);
+  if (!services->desktop) {
+    std::fprintf(stderr, "velkintouch: %s\n", failure.c_str());
+    return 1;
+  }
   services->update.application.setTerminateHandler([] { QApplication::quit(); });
   services->update.application.setActivateHandler([] {
     if (QWidget* window = QApplication::activeWindow()) window->activateWindow();
@@ -332,7 +327,7 @@ int main(int argc, char** argv) {
       vt::AppDelegate::Services{
           services->mainQueue, vt::Config::shared(), vt::GestureEngine::shared(), touchSource,
           vt::EventBlocker::shared(), vt::Overlay::shared(), vt::WindowCursor::shared(),
-          services->accessibility, vt::Updater::shared(), services->update.application,
+          services->desktop->accessibility(), vt::Updater::shared(), services->update.application,
           services->notifications, services->settingsWindow, vt::SettingsVisibility::shared(),
           vt::DebugLog::shared()},
       arguments);

@@ -1,45 +1,13 @@
 #include "platform/linux/x11_running_applications.h"
 
-#include <signal.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_windows.h"
 
 namespace vt {
-namespace {
-
-struct ProcessStatus {
-  char state = '?';
-  std::uint64_t startTime = 0;  // clock ticks after boot
-};
-
-// The process's line in /proc: its state (field 3) and start time (field 22). The name in
-// field 2 may hold spaces and parentheses, so the fields are counted from its closing one.
-std::optional<ProcessStatus> processStatus(int pid) {
-  if (pid <= 0) return std::nullopt;
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(file, line)) return std::nullopt;
-  std::size_t nameEnd = line.rfind(')');
-  if (nameEnd == std::string::npos) return std::nullopt;
-  std::istringstream fields(line.substr(nameEnd + 1));
-  ProcessStatus status;
-  fields >> status.state;
-  std::string skipped;
-  for (int field = 4; field < 22; ++field) fields >> skipped;
-  fields >> status.startTime;
-  if (!fields) return std::nullopt;
-  return status;
-}
-
-}  // namespace
 
 std::string applicationClass(const std::string& instanceName, const std::string& className) {
   return className.empty() ? instanceName : className;
@@ -49,13 +17,7 @@ std::string applicationClass(const std::string& instanceName, const std::string&
 
 X11RunningApplication::X11RunningApplication(X11Connection& connection, int pid,
                                              std::string windowClass)
-    : connection_(connection),
-      pid_(pid),
-      windowClass_(std::move(windowClass)),
-      startTime_([pid]() -> std::optional<std::uint64_t> {
-        if (auto status = processStatus(pid)) return status->startTime;
-        return std::nullopt;
-      }()) {}
+    : connection_(connection), pid_(pid), windowClass_(std::move(windowClass)), identity_(pid) {}
 
 std::optional<std::string> X11RunningApplication::bundleIdentifier() const {
   if (windowClass_.empty()) return std::nullopt;
@@ -85,13 +47,7 @@ bool X11RunningApplication::isHidden() const {
 }
 
 bool X11RunningApplication::isTerminated() const {
-  if (!startTime_) {
-    // Without /proc: only whether the process id is still taken.
-    return pid_ <= 0 || (kill(pid_, 0) != 0 && errno == ESRCH);
-  }
-  std::optional<ProcessStatus> status = processStatus(pid_);
-  return !status || status->state == 'Z' || status->state == 'X' ||
-         status->startTime != *startTime_;
+  return identity_.isTerminated();
 }
 
 bool X11RunningApplication::activate() {

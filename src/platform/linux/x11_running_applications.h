@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/process_identity.h"
 #include "platform/linux/x11_types.h"
 #include "platform/workspace.h"
 
@@ -47,7 +48,7 @@ class X11RunningApplication : public RunningApplication {
   X11Connection& connection_;
   const int pid_;
   const std::string windowClass_;
-  const std::optional<std::uint64_t> startTime_;  // when the process started, to tell it apart
+  const ProcessIdentity identity_;
 };
 
 // The running-application part of the workspace on X11: the processes that have managed

@@ -1,0 +1,29 @@
+#include "platform/desktop/kwin_backend.h"
+
+#include <cstdio>
+
+namespace vt {
+namespace {
+
+// KWin answers within milliseconds; a busy session may take longer to run the script.
+constexpr std::chrono::milliseconds kScriptStartWait{5000};
+
+}  // namespace
+
+std::unique_ptr<KWinBackend> KWinBackend::start(const Clock& clock, MainQueue& mainQueue,
+                                                std::string stateFile, std::string* failure) {
+  auto session = KWinSession::start(kScriptStartWait, failure);
+  if (!session) return nullptr;
+  return std::unique_ptr<KWinBackend>(
+      new KWinBackend(std::move(session), clock, mainQueue, std::move(stateFile)));
+}
+
+KWinBackend::KWinBackend(std::unique_ptr<KWinSession> session, const Clock& clock,
+                         MainQueue& mainQueue, std::string stateFile)
+    : session_(std::move(session)), eventTap_(clock, mainQueue, std::move(stateFile)) {
+  if (!keyboard_.isAvailable())
+    std::fprintf(stderr, "velkintouch: keys cannot be posted: %s\n",
+                 keyboard_.failureReason().c_str());
+}
+
+}  // namespace vt

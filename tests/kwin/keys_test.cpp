@@ -1,0 +1,73 @@
+// Keys posted through KWin's fake input reaching a real Wayland client.
+#include <gtest/gtest.h>
+
+#include "actions/shortcut.h"
+#include "kwin/kwin_fixture.h"
+#include "platform/kwin/kwin_keyboard.h"
+#include "platform/posix/system_clock.h"
+
+namespace vt::test {
+namespace {
+
+class KWinKeys : public KWinFixture {
+ protected:
+  void SetUp() override {
+    KWinFixture::SetUp();
+    if (HasFatalFailure()) return;
+    keyboard = std::make_unique<KWinKeyboard>(*session);
+    ASSERT_TRUE(keyboard->isAvailable()) << keyboard->failureReason();
+  }
+  void TearDown() override {
+    keyboard.reset();
+    KWinFixture::TearDown();
+  }
+
+  void post(const std::string& combination, std::optional<int> pid = std::nullopt) {
+    auto parsed = Shortcut::parse(combination);
+    ASSERT_TRUE(parsed) << combination;
+    if (pid)
+      parsed->postToPid(*keyboard, clock, *pid);
+    else
+      parsed->post(*keyboard, clock);
+  }
+
+  SystemClock clock;
+  std::unique_ptr<KWinKeyboard> keyboard;
+};
+
+// The test window prints Qt's key number, the text and Qt's modifier bits of every key press.
+TEST_F(KWinKeys, ACombinationReachesTheFocusedWindow) {
+  const std::string id = openWindow("velkin keys");
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(session->waitUntil([&] { return session->state().active == id; }, kWait));
+  post("shift+a");
+  post("ctrl+t");
+  EXPECT_TRUE(waitForOutput(0, "key 65 A 33554432\n")) << output(0);     // Qt::ShiftModifier
+  EXPECT_TRUE(waitForOutput(0, "key 84 \x14 67108864\n")) << output(0);  // Qt::ControlModifier
+}
+
+TEST_F(KWinKeys, KeysForOneApplicationActivateItFirst) {
+  const std::string first = openWindow("velkin first");
+  const std::string second = openWindow("velkin second");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  ASSERT_TRUE(session->waitUntil([&] { return session->state().active == second; }, kWait));
+  post("shift+b", session->state().window(first)->pid);
+  EXPECT_TRUE(waitForOutput(0, "key 66 B")) << output(0);
+  EXPECT_EQ(session->state().active, first);
+  EXPECT_EQ(output(1).find("key "), std::string::npos) << output(1);
+}
+
+TEST_F(KWinKeys, MediaKeysArriveAsTheKeyboardsOwn) {
+  const std::string id = openWindow("velkin media");
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(session->waitUntil([&] { return session->state().active == id; }, kWait));
+  // Play/pause (type 16), pressed and released, as the media actions post it.
+  keyboard->postMediaKey((16 << 16) | 0xa00, 0xa00);
+  keyboard->postMediaKey((16 << 16) | 0xb00, 0xb00);
+  // The key types XF86AudioPlay, which Qt reads as Qt::Key_MediaPlay.
+  EXPECT_TRUE(waitForOutput(0, "key 16777344 ")) << output(0);
+}
+
+}  // namespace
+}  // namespace vt::test

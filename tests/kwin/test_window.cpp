@@ -1,0 +1,30 @@
+// A plain Wayland client for the KWin tests: one window with the title given as the first
+// argument, which prints every key it receives ("key <code> <text>") on its standard output.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+
+class KeyWindow : public QWidget {
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    std::printf("key %d %s %d\n", event->key(), event->text().toUtf8().constData(),
+                static_cast<int>(event->modifiers()));
+    std::fflush(stdout);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  KeyWindow window;
+  window.setWindowTitle(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("test"));
+  window.resize(400, 300);
+  window.show();
+  std::printf("shown\n");
+  std::fflush(stdout);
+  return QApplication::exec();
+}
