@@ -21,6 +21,11 @@ std::string KeyProfile::shown(std::string_view combination) const {
   return labels == KeyLabels::names ? Shortcut::named(combination) : Shortcut::pretty(combination);
 }
 
+std::string KeyProfile::title(ActionKind kind) const {
+  auto found = titles.find(kind);
+  return found != titles.end() ? found->second : std::string(vt::title(kind));
+}
+
 const KeyProfile& KeyProfile::macOS() {
   static const KeyProfile profile{
       "macOS",
@@ -73,6 +78,8 @@ const KeyProfile& KeyProfile::macOS() {
           CharAction("/Down", ActionKind::unmaximize),
       },
       KeyLabels::glyphs,
+      // The kinds are named as on this desktop already.
+      {},
   };
   return profile;
 }
@@ -145,6 +152,13 @@ const KeyProfile& KeyProfile::linuxDesktop() {
           CharAction("/Down", ActionKind::unmaximize),
       },
       KeyLabels::names,
+      // What these kinds do on a Linux desktop, named the way its own menus do.
+      {
+          {ActionKind::zoom, "최대화 전환"},
+          {ActionKind::missionControl, "창 모아보기"},
+          {ActionKind::launchpad, "앱 목록"},
+          {ActionKind::finder, "파일 관리자"},
+      },
   };
   return profile;
 }

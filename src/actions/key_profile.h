@@ -36,9 +36,15 @@ struct KeyProfile {
   // The bindings a first run starts with, each enabled; the same identifiers for the whole run.
   std::vector<CharAction> defaults;
   KeyLabels labels = KeyLabels::glyphs;
+  // The settings window's names for the kinds that do something else here than on macOS (the
+  // file manager for the Finder, the window overview for Mission Control); the others keep
+  // their shared title.
+  std::map<ActionKind, std::string> titles;
 
   std::optional<std::string> combination(ActionKind kind) const;
   std::string newWindowKey(const std::string& identifier) const;
+  // The kind's name in the settings window on this desktop.
+  std::string title(ActionKind kind) const;
   // A stored combination as the user sees it on this desktop.
   std::string shown(std::string_view combination) const;
 

@@ -23,10 +23,7 @@ AppDelegate::AppDelegate(const Services& services, std::vector<std::string> argu
 
 void AppDelegate::applicationDidFinishLaunching() {
   // The status item: the menu, refreshed just before it opens, and dimmed while switched off.
-  statusMenu_.setItems(StatusMenu::standardItems(
-      services_.updater.version(),
-      {[this] { toggleEnabled(); }, [this] { openSettings(); }, [this] { reconnect(); },
-       [this] { checkUpdate(); }, [this] { services_.application.terminate(); }}));
+  setMenuItems();
   statusMenu_.willOpen = [this] { menuWillOpen(); };
   updateDimmed();
 
@@ -34,6 +31,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     services_.engine.handle(touches, pad);
   };
   services_.touchSource.start();
+  // Told once at start, so a user started from autostart learns why nothing happens.
+  touchpadChecked(!services_.touchSource.failureReason().empty());
 
   // After launch completes, so the first gesture finds both panels ready.
   services_.mainQueue.post([this] {
@@ -82,7 +81,33 @@ void AppDelegate::reconnect() {
   services_.mainQueue.schedule(kReconnectDelaySeconds, [this] {
     services_.engine.reset();
     services_.touchSource.start();
+    touchpadChecked(true);
   });
+}
+
+void AppDelegate::touchpadChecked(bool tell) {
+  const std::string problem = services_.touchSource.failureReason();
+  if (problem != touchpadProblem_) {
+    touchpadProblem_ = problem;
+    setMenuItems();
+  }
+  if (!problem.empty()) services_.log.write(problem);
+  if (!tell) return;
+  if (problem.empty())
+    services_.notifications.show(kTouchpadFoundTitle, kTouchpadFoundBody);
+  else
+    services_.notifications.show(kNoTouchpadTitle, problem);
+}
+
+void AppDelegate::setMenuItems() {
+  const auto& before = statusMenu_.items();
+  const bool checked = before.size() > StatusMenu::kToggle && before[StatusMenu::kToggle].checked;
+  statusMenu_.setItems(StatusMenu::standardItems(
+      services_.updater.version(),
+      {[this] { toggleEnabled(); }, [this] { openSettings(); }, [this] { reconnect(); },
+       [this] { checkUpdate(); }, [this] { services_.application.terminate(); }},
+      touchpadProblem_));
+  statusMenu_.setChecked(StatusMenu::kToggle, checked);
 }
 
 void AppDelegate::toggleEnabled() {

@@ -31,6 +31,10 @@ class AppDelegate {
   static constexpr double kReconnectDelaySeconds = 1.5;
   static constexpr const char* kSettingsArgument = "--settings";
   static constexpr const char* kPermissionLogLine = "손쉬운 사용 허용됨 · 클릭 감지 켬";
+  // The notification titles for the touchpad: none readable, and one found again.
+  static constexpr const char* kNoTouchpadTitle = "트랙패드를 쓸 수 없습니다";
+  static constexpr const char* kTouchpadFoundTitle = "트랙패드 연결됨";
+  static constexpr const char* kTouchpadFoundBody = "두 손가락으로 글자를 그릴 수 있습니다.";
 
   struct Services {
     MainQueue& mainQueue;
@@ -74,11 +78,16 @@ class AppDelegate {
 
  private:
   void updateDimmed();
+  // Reads the touch source's state after a start: the menu line, a log line, and with `tell` a
+  // notification of what was found.
+  void touchpadChecked(bool tell);
+  void setMenuItems();
 
   Services services_;
   std::vector<std::string> arguments_;
   StatusMenu statusMenu_;
   Timer retryTimer_;
+  std::string touchpadProblem_;
   bool settingsWindowCreated_ = false;
 };
 

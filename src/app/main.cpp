@@ -10,6 +10,7 @@
 // pointer, click and key lines on the desktop; the program quits a second after the last line
 // unless --stay is given.
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -17,6 +18,7 @@
 #include <QPixmapCache>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -61,6 +63,7 @@
 #include "platform/qt/qt_panels.h"
 #include "platform/qt/single_instance.h"
 #include "settings/settings_view.h"
+#include "ui/app_icon.h"
 #include "ui/korean_ui.h"
 #include "ui/settings_window.h"
 #include "ui/status_item.h"
@@ -109,11 +112,13 @@ class QtDesktopNotifications : public vt::DesktopNotifications {
 // program that had its settings open once is as light at rest as one that never had.
 class QtSettingsHost : public vt::SettingsWindowHost {
  public:
+  explicit QtSettingsHost(const vt::TouchSource& touchpads) : touchpads_(touchpads) {}
   void create(std::function<void()> willClose) override {
     willClose_ = std::move(willClose);
+    auto services = vt::SettingsView::Services::shared();
+    services.touchpadProblem = [this] { return touchpads_.failureReason(); };
     view_ = std::make_unique<vt::SettingsView>(
-        vt::SettingsView::Services::shared(),
-        vt::SettingsView::standardAppFolders(vt::linuxHomeFolder()));
+        std::move(services), vt::SettingsView::standardAppFolders(vt::linuxHomeFolder()));
   }
   void show() override {
     if (!view_) return;
@@ -138,6 +143,7 @@ class QtSettingsHost : public vt::SettingsWindowHost {
         Qt::QueuedConnection);
   }
 
+  const vt::TouchSource& touchpads_;
   std::function<void()> willClose_;
   std::unique_ptr<vt::SettingsView> view_;
   std::unique_ptr<vt::QtSettingsWindow> window_;
@@ -188,7 +194,7 @@ struct DesktopServices {
                                      std::fprintf(stderr, "velkintouch: %s\n", line.c_str());
                                      vt::DebugLog::log(line);
                                    }};
-  QtSettingsHost settingsWindow;
+  QtSettingsHost settingsWindow{touchSource};
 
   vt::Platform platform() {
     vt::Platform p;
@@ -222,6 +228,23 @@ struct DesktopServices {
   }
 };
 
+// Without a session bus named in the environment, the D-Bus library would start one with
+// dbus-launch at the toolkit's first call, a bus that outlives the program. The per-user bus
+// where the session has one; otherwise an address that connects nowhere, so the calls that
+// need a bus (notifications, the tray's newer protocol) quietly do without.
+void settleSessionBus() {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    const std::string socket = std::string(runtime) + "/bus";
+    struct stat info {};
+    if (stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+      setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
+      return;
+    }
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 // The value after `option` on the command line, if it is there.
 std::optional<std::string> optionValue(const QStringList& arguments, const QString& option) {
   const auto at = arguments.indexOf(option);
@@ -250,9 +273,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<vt::Playback> playback;
   if (auto status = vt::Playback::fromArguments(argc, argv, playback)) return *status;
 
+  settleSessionBus();
   vt::prepareToolkitForDesktop();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velkin Touch"));
+  QApplication::setWindowIcon(vt::appIcon(QApplication::palette().color(QPalette::WindowText)));
   // A status-bar program: closing its settings window does not end it.
   QApplication::setQuitOnLastWindowClosed(false);
 

@@ -2,8 +2,9 @@
 
 namespace vt {
 
-std::vector<StatusMenuItem> StatusMenu::standardItems(const std::string& version, Actions actions) {
-  return {
+std::vector<StatusMenuItem> StatusMenu::standardItems(const std::string& version, Actions actions,
+                                                      const std::string& touchpadProblem) {
+  std::vector<StatusMenuItem> items{
       {"켜짐", "", false, true, std::move(actions.toggleEnabled)},
       {},
       {"설정…", ",", false, true, std::move(actions.openSettings)},
@@ -12,6 +13,9 @@ std::vector<StatusMenuItem> StatusMenu::standardItems(const std::string& version
       {"업데이트 확인 (버전 " + version + ")", "", false, true, std::move(actions.checkUpdate)},
       {"종료", "q", false, true, std::move(actions.quit)},
   };
+  if (!touchpadProblem.empty())
+    items.insert(items.begin() + kReconnect + 1, {touchpadProblem, "", false, false, nullptr});
+  return items;
 }
 
 void StatusMenu::setItems(std::vector<StatusMenuItem> items) {

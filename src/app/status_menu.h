@@ -34,7 +34,8 @@ class StatusMenu {
     std::function<void()> quit = {};
   };
 
-  // Row positions in the standard menu.
+  // Row positions in the standard menu (with a touchpad line, the rows after "트랙패드 다시
+  // 연결" move down by one).
   static constexpr std::size_t kToggle = 0;
   static constexpr std::size_t kSettings = 2;
   static constexpr std::size_t kReconnect = 3;
@@ -43,7 +44,9 @@ class StatusMenu {
 
   // "켜짐", separator, "설정…" (","), "트랙패드 다시 연결", separator,
   // "업데이트 확인 (버전 <version>)", "종료" ("q").
-  static std::vector<StatusMenuItem> standardItems(const std::string& version, Actions actions);
+  // With `touchpadProblem`, a disabled line saying it follows "트랙패드 다시 연결".
+  static std::vector<StatusMenuItem> standardItems(const std::string& version, Actions actions,
+                                                   const std::string& touchpadProblem = {});
 
   // The name assistive technologies read for the item.
   static constexpr const char* kAccessibilityDescription = "Velkin Touch";

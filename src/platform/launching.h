@@ -20,6 +20,12 @@ class Launching {
   // The location of the installed application a name (trimmed, not empty, not a path) names;
   // none when no application answers to it.
   virtual std::optional<std::string> findApp(const std::string& name) const = 0;
+  // The name the desktop shows for the application at `location` (in Korean where it has
+  // one); none where the location's own name is the one shown.
+  virtual std::optional<std::string> appName(const std::string& location) const {
+    (void)location;
+    return std::nullopt;
+  }
   // Starts the application at `location` once more, asking the new instance for a new window.
   virtual void openNewWindow(const std::string& location) = 0;
   // Whether the application with that identifier opens a new window when started again that way.

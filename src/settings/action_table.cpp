@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/choosers.h"
 #include "platform/files.h"
+#include "platform/launching.h"
 #include "platform/main_queue.h"
 #include "settings/bindings.h"
 #include "settings/letter_training.h"
@@ -86,6 +87,7 @@ ActionTable::ActionTable(Services services, std::vector<std::string> appFolders,
       choosers_(services.choosers),
       mainQueue_(services.mainQueue),
       files_(services.files),
+      launching_(services.launching),
       appFolders_(std::move(appFolders)),
       training_(training),
       recording_(recording),
@@ -116,8 +118,13 @@ RowLook ActionTable::row(const CharAction& action) const {
   Tone valueTone = action.value.empty() ? Tone::secondary : Tone::primary;
   if (action.kind == ActionKind::openApp) {
     look.editor = ValueEditor::appButton;
-    look.label = {appName(action.value).value_or(std::string(texts::kChooseApp)), valueTone};
     look.iconPath = appIcon(action.value);
+    look.label = {appLabel(action.value).value_or(std::string(texts::kChooseApp)), valueTone};
+    // A binding whose application is gone says so instead of looking like any other.
+    if (launching_ && !action.value.empty() && !look.iconPath) {
+      look.label.text += texts::kAppMissingSuffix;
+      look.label.tone = Tone::tertiary;
+    }
   } else if (action.kind == ActionKind::openFile) {
     look.editor = ValueEditor::fileButton;
     if (action.value.empty()) {
@@ -265,6 +272,10 @@ void ActionTable::pickFile(const Uuid& id) {
 std::optional<std::string> ActionTable::appURL(std::string_view value) const {
   std::string name = trimmed(value);
   if (name.empty()) return std::nullopt;
+  if (launching_) {
+    if (name.front() == '/') return files_.exists(name) ? std::optional(name) : std::nullopt;
+    return launching_->findApp(name);
+  }
   if (name.front() == '/') return name;
   if (!name.ends_with(kAppSuffix)) name += kAppSuffix;
   for (const auto& folder : appFolders_) {
@@ -272,6 +283,14 @@ std::optional<std::string> ActionTable::appURL(std::string_view value) const {
     if (files_.exists(candidate)) return candidate;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> ActionTable::appLabel(std::string_view value) const {
+  if (launching_) {
+    if (auto location = appURL(value))
+      if (auto name = launching_->appName(*location)) return name;
+  }
+  return appName(value);
 }
 
 std::optional<std::string> ActionTable::appName(std::string_view value) {

@@ -17,6 +17,7 @@ class Application;
 class Choosers;
 class Config;
 class Files;
+class Launching;
 class LetterTraining;
 class MainQueue;
 class ShortcutRecording;
@@ -71,6 +72,8 @@ class ActionTable {
     Choosers& choosers;
     MainQueue& mainQueue;
     Files& files;
+    // Where names are looked up on a desktop with its own launcher (absent: the folders).
+    const Launching* launching = nullptr;
   };
 
   // `appFolders`: where application names are looked for, in order. `changed` is told after
@@ -112,6 +115,9 @@ class ActionTable {
   static std::optional<std::string> appName(std::string_view value);
   // The application whose icon stands for the value: the location `appURL` finds.
   std::optional<std::string> appIcon(std::string_view value) const { return appURL(value); }
+  // The name the value's button shows: the application's own (in Korean where it has one) on a
+  // desktop that names applications, else the name the value gives.
+  std::optional<std::string> appLabel(std::string_view value) const;
 
  private:
   Config& config_;
@@ -119,6 +125,7 @@ class ActionTable {
   Choosers& choosers_;
   MainQueue& mainQueue_;
   Files& files_;
+  const Launching* launching_;
   std::vector<std::string> appFolders_;
   LetterTraining& training_;
   ShortcutRecording& recording_;

@@ -23,7 +23,10 @@ LetterTraining::~LetterTraining() {
 
 void LetterTraining::start(const std::string& letter) {
   if (letter.empty()) return;
-  procedures_.starting(*this);
+  if (!procedures_.starting(*this)) {
+    changed_();
+    return;
+  }
   letter_ = letter;
   trainedCount_ = static_cast<int>(templates_.count(letter));
   engine_.trainingLetter = letter;

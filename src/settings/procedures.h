@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace vt {
@@ -21,11 +23,21 @@ class ExclusiveProcedures {
  public:
   void join(Procedure& procedure) { procedures_.push_back(&procedure); }
 
-  // Ends every procedure but `next`, in the order they joined.
-  void starting(const Procedure& next) {
+  // Why no procedure can run now (no touchpad to read them from); empty while they can.
+  std::function<std::string()> obstacle;
+
+  // Ends every procedure but `next`, in the order they joined. False when `obstacle` names a
+  // reason: then nothing ends, `refusal` holds the reason, and `next` must not start (it would
+  // wait for samples that never come).
+  [[nodiscard]] bool starting(const Procedure& next) {
+    refusal = obstacle ? obstacle() : std::string();
+    if (!refusal.empty()) return false;
     for (Procedure* procedure : procedures_)
       if (procedure != &next) procedure->end();
+    return true;
   }
+  // The reason the last start was refused; empty after a start that went ahead.
+  std::string refusal;
 
   void endAll() {
     for (Procedure* procedure : procedures_) procedure->end();

@@ -14,7 +14,8 @@ SettingsView::Services SettingsView::Services::shared() {
   return Services{Config::shared(),       LiveState::shared(),     *platform.application,
                   *platform.loginItem,    *platform.keyMonitors,   *platform.choosers,
                   *platform.mainQueue,    *platform.files,         GestureEngine::shared(),
-                  EventBlocker::shared(), TemplateStore::shared(), platform.keys};
+                  EventBlocker::shared(), TemplateStore::shared(), platform.keys,
+                  platform.launching};
 }
 
 }  // namespace vt

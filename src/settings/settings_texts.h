@@ -33,6 +33,7 @@ inline constexpr std::string_view kAddCustomItem = "직접 입력…";
 inline constexpr std::string_view kNoLettersLeft = "남은 글자가 없어요";
 inline constexpr std::string_view kDeleteRowItem = "이 줄 삭제";
 inline constexpr std::string_view kChooseApp = "앱 선택…";
+inline constexpr std::string_view kAppMissingSuffix = " (설치되지 않음)";
 inline constexpr std::string_view kChooseFile = "파일 선택…";
 inline constexpr std::string_view kNoValue = "—";
 inline constexpr std::string_view kExamplePrefix = "예: ";

@@ -9,18 +9,20 @@ namespace vt {
 
 SettingsView::SettingsView(Services services, std::vector<std::string> appFolders)
     : config_(services.config),
+      keys_(services.keys ? *services.keys : KeyProfile::macOS()),
       liveState_(services.liveState),
       loginItem_(services.loginItem),
       loginOn_(services.loginItem.isEnabled()),
-      recording_(services.config, services.blocker, services.keyMonitors,
-                 services.keys ? *services.keys : KeyProfile::macOS(), [this] { changed(); }),
+      recording_(services.config, services.blocker, services.keyMonitors, keys_,
+                 [this] { changed(); }),
       training_(services.templates, services.engine, procedures_, [this] { changed(); }),
       calibration_(services.config, services.liveState, services.engine, procedures_,
                    [this] { changed(); }),
       learning_(services.config, services.engine, procedures_, [this] { changed(); }),
       table_({services.config, services.application, services.choosers, services.mainQueue,
-              services.files},
+              services.files, services.launching},
              std::move(appFolders), training_, recording_, [this] { changed(); }) {
+  procedures_.obstacle = std::move(services.touchpadProblem);
   configToken_ = config_.addObserver([this](std::string_view) { changed(); });
   liveToken_ = liveState_.addObserver([this](std::optional<double>) { changed(); });
 }

@@ -22,6 +22,7 @@ class EventBlocker;
 class Files;
 class GestureEngine;
 class KeyMonitors;
+class Launching;
 class LiveState;
 class LoginItem;
 class MainQueue;
@@ -53,6 +54,10 @@ class SettingsView {
     TemplateStore& templates;
     // How key combinations are shown and what the kinds post; absent: macOS's.
     const KeyProfile* keys = nullptr;
+    // Finds and names the applications the bindings ask for; absent: the application folders.
+    const Launching* launching = nullptr;
+    // Why no touchpad can be read (empty while one can); absent: there always is one.
+    std::function<std::string()> touchpadProblem = {};
 
     // The running program's services (defined apart, with the program's shared engine).
     static Services shared();
@@ -75,6 +80,8 @@ class SettingsView {
   void removeObserver(int token);
 
   Config& cfg() const { return config_; }
+  // How this desktop names the kinds and shows key combinations.
+  const KeyProfile& keys() const { return keys_; }
 
   // --- the header and bottom rows ---
   void setDrawEnabled(bool on);
@@ -84,6 +91,8 @@ class SettingsView {
   // The start-at-login switch. A refused change puts it back where the system says.
   void setLoginOn(bool on);
   bool loginOn() const { return loginOn_; }
+  // Why the last training, calibration or learning did not start; empty otherwise.
+  const std::string& procedureRefusal() const { return procedures_.refusal; }
   // The window closed: every procedure and the shortcut recording end.
   void disappear();
 
@@ -103,6 +112,7 @@ class SettingsView {
   void changed();
 
   Config& config_;
+  const KeyProfile& keys_;
   LiveState& liveState_;
   LoginItem& loginItem_;
   bool loginOn_ = false;

@@ -102,7 +102,10 @@ SpreadCalibration::~SpreadCalibration() {
 }
 
 void SpreadCalibration::start() {
-  procedures_.starting(*this);
+  if (!procedures_.starting(*this)) {
+    changed_();
+    return;
+  }
   narrow_.clear();
   wide_.clear();
   majors_.clear();

@@ -89,7 +89,10 @@ WindowLearning::~WindowLearning() {
 }
 
 void WindowLearning::start() {
-  procedures_.starting(*this);
+  if (!procedures_.starting(*this)) {
+    changed_();
+    return;
+  }
   move_.clear();
   resize_.clear();
   result_.reset();

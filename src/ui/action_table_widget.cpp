@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "actions/config.h"
+#include "actions/key_profile.h"
 #include "platform/qt/file_icons.h"
 #include "settings/settings_texts.h"
 #include "settings/settings_view.h"
@@ -93,7 +94,8 @@ ActionRowWidget::ActionRowWidget(SettingsView& view, const Uuid& id, QWidget* pa
   const auto& groups = actionKindGroups();
   for (std::size_t g = 0; g < groups.size(); ++g) {
     if (g > 0) kind_->insertSeparator(kind_->count());
-    for (ActionKind kind : groups[g]) kind_->addItem(qs(title(kind)), static_cast<int>(kind));
+    for (ActionKind kind : groups[g])
+      kind_->addItem(qs(view_.keys().title(kind)), static_cast<int>(kind));
   }
   connect(kind_, &QComboBox::activated, this, [this](int index) {
     const QVariant kind = kind_->itemData(index);

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace vt {
@@ -30,6 +31,8 @@ void useKoreanFont() {
 }
 
 void useKoreanQtTexts() {
+  // Texts Qt writes from its own locale (file types, sizes) follow the program, not the session.
+  QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
   auto* translator = new QTranslator(qApp);
   if (translator->load(QStringLiteral("qtbase_ko"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -5,14 +5,18 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "actions/config.h"
 #include "settings/settings_texts.h"
 #include "settings/settings_view.h"
+#include "ui/app_icon.h"
 
 namespace vt {
 
@@ -24,6 +28,11 @@ QPushButton* smallButton(std::string_view text, QWidget* parent) {
   auto* button = new QPushButton(qs(text), parent);
   button->setFont(look::font(12));
   return button;
+}
+
+// The threshold as the slider's label shows it, to its step.
+QString thresholdText(double value) {
+  return QString::number(value, 'f', 2);
 }
 
 int sliderPosition(const SliderRange& range, double value, int steps) {
@@ -38,10 +47,25 @@ QtSettingsWindow::QtSettingsWindow(SettingsView& view, std::function<void()> wil
       view_(view),
       willClose_(std::move(willClose)) {
   setWindowTitle(qs(texts::kWindowTitle));
-  setFixedSize(kWidth, kHeight);
+  setWindowIcon(appIcon(palette().color(QPalette::WindowText)));
   setFont(look::font(13));
 
-  auto* column = new QVBoxLayout(this);
+  // The content keeps its designed size and scrolls inside a window that fits smaller screens.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* content = new QWidget(scroll_);
+  content->setMinimumSize(kWidth, kHeight);
+  scroll_->setWidget(content);
+  outer->addWidget(scroll_);
+  setMinimumSize(kWidth + scroll_->verticalScrollBar()->sizeHint().width(), kMinimumHeight);
+  setMaximumSize(kWidth + scroll_->verticalScrollBar()->sizeHint().width(), kHeight);
+  resize(maximumSize());
+
+  auto* column = new QVBoxLayout(content);
   column->setContentsMargins(20, 20, 20, 20);
   column->setSpacing(14);
 
@@ -64,6 +88,10 @@ QtSettingsWindow::QtSettingsWindow(SettingsView& view, std::function<void()> wil
   header->addWidget(moveSwitch_);
   header->addWidget(learn_);
   header->addStretch();
+
+  // Why a procedure did not start, in place of its panel.
+  refusal_ = look::label({}, 12, QFont::Normal, Tone::accent);
+  refusal_->setWordWrap(true);
 
   // The procedures' panels, shown while they run.
   calibrationPanel_ = new ProcedurePanelWidget([this] { view_.calibration().cancel(); }, this);
@@ -118,7 +146,14 @@ QtSettingsWindow::QtSettingsWindow(SettingsView& view, std::function<void()> wil
   thresholdTitle->setAlignment(Qt::AlignHCenter);
   thresholdSlider_ = new QSlider(Qt::Horizontal, this);
   thresholdSlider_->setRange(0, kThresholdSteps);
+  thresholdSlider_->setSingleStep(1);
+  thresholdSlider_->setPageStep(5);
   thresholdSlider_->setMinimumWidth(200);
+  thresholdValue_ = look::label({}, 12);
+  auto* thresholdRow = new QHBoxLayout;
+  thresholdRow->setSpacing(8);
+  thresholdRow->addWidget(thresholdSlider_, 1);
+  thresholdRow->addWidget(thresholdValue_);
   connect(thresholdSlider_, &QSlider::valueChanged, this, [this](int position) {
     view_.setThreshold(
         SettingsView::thresholdRange.valueAt(static_cast<double>(position) / kThresholdSteps));
@@ -128,7 +163,7 @@ QtSettingsWindow::QtSettingsWindow(SettingsView& view, std::function<void()> wil
   ends->addStretch();
   ends->addWidget(look::label(qs(texts::kThresholdStrict), 10, QFont::Normal, Tone::secondary));
   threshold->addWidget(thresholdTitle);
-  threshold->addWidget(thresholdSlider_);
+  threshold->addLayout(thresholdRow);
   threshold->addLayout(ends);
   loginSwitch_ = new look::Switch(qs(texts::kLoginToggle), 12, this);
   connect(loginSwitch_, &QAbstractButton::clicked, this, [this](bool on) { view_.setLoginOn(on); });
@@ -137,6 +172,7 @@ QtSettingsWindow::QtSettingsWindow(SettingsView& view, std::function<void()> wil
   bottom->addStretch();
 
   column->addLayout(header);
+  column->addWidget(refusal_);
   column->addWidget(calibrationPanel_);
   column->addWidget(learningPanel_);
   column->addWidget(trainingPanel_);
@@ -173,6 +209,8 @@ void QtSettingsWindow::refresh() {
   learn_->setEnabled(learning.canStart());
   loginSwitch_->setChecked(view_.loginOn());
 
+  refusal_->setText(qs(view_.procedureRefusal()));
+  refusal_->setVisible(!view_.procedureRefusal().empty());
   calibrationPanel_->setVisible(calibration.showsPanel());
   if (calibration.showsPanel()) calibrationPanel_->show(calibration.panel());
   learningPanel_->setVisible(learning.showsPanel());
@@ -198,14 +236,18 @@ void QtSettingsWindow::refresh() {
     thresholdSlider_->setValue(
         sliderPosition(SettingsView::thresholdRange, config.threshold(), kThresholdSteps));
   }
+  thresholdValue_->setText(thresholdText(config.threshold()));
 }
 
 void QtSettingsWindow::present() {
   refresh();
   if (!placed_) {
     // Centred on the screen the first time; afterwards where the user left it.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-      move(screen->availableGeometry().center() - rect().center());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect available = screen->availableGeometry();
+      resize(width(), std::min(maximumHeight(), available.height() - kFrameAllowance));
+      move(available.center() - rect().center());
+    }
     placed_ = true;
   }
   show();
@@ -222,9 +264,12 @@ void QtSettingsWindow::closeEvent(QCloseEvent* event) {
 }
 
 void QtSettingsWindow::changeEvent(QEvent* event) {
-  // Leaving the window closes the letter preview, as the system dismisses a popover.
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+  // Leaving the window closes the letter preview, as the system dismisses a popover, and ends a
+  // recording: a key typed into another application after the user clicked away is not for us.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
     view_.training().dismissPreview();
+    if (view_.recording().row()) view_.recording().stop();
+  }
   QWidget::changeEvent(event);
 }
 

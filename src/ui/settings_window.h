@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QWidget>
 #include <functional>
@@ -14,7 +15,8 @@ namespace vt {
 
 class SettingsView;
 
-// The settings window: 560 × 700, not resizable, "Velkin Touch". It draws the settings view and
+// The settings window, "Velkin Touch": content of 560 × 700 that scrolls when the screen is
+// lower (down to 1280 × 720 and below), only as wide as the content. It draws the settings view and
 // hands every click, key and drag to it; it redraws (once per turn of the event loop) whenever
 // the view says something changed. Closing only hides it: the view's disappearance handler
 // runs, and `willClose` tells the shell.
@@ -22,8 +24,12 @@ class QtSettingsWindow : public QWidget {
  public:
   static constexpr int kWidth = 560;
   static constexpr int kHeight = 700;
-  // Slider steps of the continuous threshold.
-  static constexpr int kThresholdSteps = 1000;
+  // The lowest the window goes: the header, a few rows of the table and the bottom in reach.
+  static constexpr int kMinimumHeight = 360;
+  // Room left on the screen for the window manager's title bar and borders.
+  static constexpr int kFrameAllowance = 48;
+  // Slider steps of the threshold: one per hundredth.
+  static constexpr int kThresholdSteps = 30;
 
   QtSettingsWindow(SettingsView& view, std::function<void()> willClose);
   ~QtSettingsWindow() override;
@@ -47,6 +53,9 @@ class QtSettingsWindow : public QWidget {
   QLabel* windowDescription() { return windowDescription_; }
   QLabel* windowResult() { return windowResult_; }
   QSlider* thresholdSlider() { return thresholdSlider_; }
+  QLabel* thresholdValue() { return thresholdValue_; }
+  QLabel* refusal() { return refusal_; }
+  QScrollArea* scrollArea() { return scroll_; }
   look::Switch* loginSwitch() { return loginSwitch_; }
 
  protected:
@@ -77,6 +86,9 @@ class QtSettingsWindow : public QWidget {
   QLabel* windowDescription_;
   QLabel* windowResult_;
   QSlider* thresholdSlider_;
+  QLabel* thresholdValue_;
+  QLabel* refusal_;
+  QScrollArea* scroll_;
   look::Switch* loginSwitch_;
 };
 

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QScreen>
+#include <QTimer>
 
 #include "ui/app_icon.h"
 
@@ -33,6 +37,33 @@ QtStatusItem::~QtStatusItem() {
 
 void QtStatusItem::show() {
   tray_->show();
+  // The panel's colour can be read only once the icon sits in it.
+  QTimer::singleShot(kPanelCheckDelayMs, this, [this] { updateIcon(); });
+}
+
+QColor QtStatusItem::inkFor(const QColor& ground) {
+  return ground.lightnessF() < kDarkGround ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QColor QtStatusItem::panelInk() const {
+  // The panel under the icon, read at the corners of the icon's place (the picture leaves
+  // them empty); without a place, the colours of the program's own windows.
+  const QRect place = tray_->geometry();
+  if (QScreen* screen = place.isValid() ? QGuiApplication::screenAt(place.center()) : nullptr) {
+    const QRect local = place.translated(-screen->geometry().topLeft());
+    const QImage shot =
+        screen->grabWindow(0, local.x(), local.y(), local.width(), local.height()).toImage();
+    if (!shot.isNull()) {
+      double lightness = 0;
+      const QPoint corners[] = {{0, 0},
+                                {shot.width() - 1, 0},
+                                {0, shot.height() - 1},
+                                {shot.width() - 1, shot.height() - 1}};
+      for (const QPoint& corner : corners) lightness += shot.pixelColor(corner).lightnessF();
+      return inkFor(QColor::fromHslF(0, 0, static_cast<float>(lightness / 4)));
+    }
+  }
+  return inkFor(QApplication::palette().color(QPalette::Window));
 }
 
 void QtStatusItem::popUp(const QPoint& at) {
@@ -98,9 +129,11 @@ void QtStatusItem::rebuild() {
 
 void QtStatusItem::updateIcon() {
   const bool dimmed = model_.dimmed();
-  if (iconSet_ && dimmed == dimmedShown_) return;
-  tray_->setIcon(appIcon(QApplication::palette().color(QPalette::WindowText), dimmed));
+  const QColor ink = panelInk();
+  if (iconSet_ && dimmed == dimmedShown_ && ink == inkShown_) return;
+  tray_->setIcon(appIcon(ink, dimmed));
   dimmedShown_ = dimmed;
+  inkShown_ = ink;
   iconSet_ = true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
@@ -29,6 +30,12 @@ class QtStatusItem : public QObject {
 
   // The shortcut drawn for a key equivalent: "," becomes Ctrl+",", "q" Ctrl+Q.
   static QKeySequence shortcutFor(const std::string& keyEquivalent);
+  // The icon's ink on a panel of that colour: white on a dark one, black on a light one.
+  static QColor inkFor(const QColor& ground);
+  // The ink the icon is drawn in now.
+  QColor ink() const { return inkShown_; }
+  // Reads the panel under the icon again and redraws the icon for it.
+  void updateIcon();
 
  protected:
   // Qt only matches shortcuts of menus reachable from a window; a tray menu is not, so the keys
@@ -38,12 +45,17 @@ class QtStatusItem : public QObject {
  private:
   void sync();
   void rebuild();
-  void updateIcon();
+  QColor panelInk() const;
+
+  // Grounds lighter than this take black ink.
+  static constexpr double kDarkGround = 0.5;
+  static constexpr int kPanelCheckDelayMs = 500;
 
   StatusMenu& model_;
   std::unique_ptr<QMenu> menu_;
   std::unique_ptr<QSystemTrayIcon> tray_;
   std::vector<QAction*> actions_;  // one per model row; separators too
+  QColor inkShown_;
   bool dimmedShown_ = false;
   bool iconSet_ = false;
 };

@@ -71,6 +71,39 @@ TEST_F(AppDelegateTest, LaunchBuildsTheMenuStartsTheTrackpadAndWaitsForThePermis
   EXPECT_EQ(mode(), GestureEngine::Mode::undecided);
 }
 
+// Without a readable touchpad the user is told why: a disabled menu line, one notification at
+// start, and what a reconnect found.
+TEST_F(AppDelegateTest, AMissingTouchpadIsShownInTheMenuAndToldAtStartAndOnReconnect) {
+  const std::string problem = "트랙패드를 열 수 없습니다: input 그룹";
+  touchSource.setUnavailable(problem);
+  AppDelegate& app = launch();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"켜짐", "", "설정…", "트랙패드 다시 연결", problem,
+                                                "", "업데이트 확인 (버전 1.2)", "종료"}));
+  const StatusMenuItem& line = app.statusMenu().items()[StatusMenu::kReconnect + 1];
+  EXPECT_FALSE(line.enabled);
+  EXPECT_EQ(
+      notifications.shown,
+      (std::vector<std::pair<std::string, std::string>>{{AppDelegate::kNoTouchpadTitle, problem}}));
+
+  // Still missing: said again; found: the line goes and the user hears so.
+  app.reconnect();
+  sim.time.advance(AppDelegate::kReconnectDelaySeconds);
+  EXPECT_EQ(notifications.shown.size(), 2u);
+  EXPECT_EQ(notifications.shown.back().second, problem);
+  touchSource.setUnavailable("");
+  app.statusMenu().menuWillOpen();
+  app.reconnect();
+  sim.time.advance(AppDelegate::kReconnectDelaySeconds);
+  EXPECT_EQ(notifications.shown.back().first, AppDelegate::kTouchpadFoundTitle);
+  EXPECT_EQ(titles().size(), 7u);
+  EXPECT_TRUE(app.statusMenu().items()[StatusMenu::kToggle].checked);  // kept through the change
+}
+
+TEST_F(AppDelegateTest, ATouchpadThatWorksAtStartIsNotAnnounced) {
+  launch();
+  EXPECT_TRUE(notifications.shown.empty());
+}
+
 TEST_F(AppDelegateTest, PermissionIsAskedOnceThenCheckedSilentlyEveryThreeSecondsUntilGranted) {
   AppDelegate& app = launch();
   sim.time.advance(9.0);

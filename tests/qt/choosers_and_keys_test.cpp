@@ -7,9 +7,11 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 #include "modal.h"
@@ -92,33 +94,68 @@ TEST(QtChoosers, ThePromptAnswersWithTheTypedTextOnlyWhenConfirmed) {
   EXPECT_EQ(choosers.promptText(prompt), std::nullopt);
 }
 
-TEST(QtChoosers, ChoosingAnApplicationAnswersWithItsDesktopEntry) {
+TEST(QtChoosers, TheApplicationChooserFindsEveryNameAndChoosesWithTheKeyboard) {
   QTemporaryDir data;
   QDir().mkpath(data.filePath(QStringLiteral("applications")));
-  for (const char* name : {"Editor", "Terminal"}) {
-    QFile entry(data.filePath(QStringLiteral("applications/%1.desktop").arg(name)));
+  const std::vector<std::pair<const char*, const char*>> entries = {
+      {"org.example.Editor", "Name=Editor\nName[ko]=편집기\nGenericName=Text Editor\n"},
+      {"org.example.Mail",
+       "Name=Mail\nName[ko]=메일\nGenericName[de]=E-Mail-Programm\n"
+       "Keywords=email;inbox;\n"},
+      {"terminal", "Name=Console\n"},
+  };
+  for (const auto& [id, lines] : entries) {
+    QFile entry(data.filePath(QStringLiteral("applications/%1.desktop").arg(id)));
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write(QByteArray("[Desktop Entry]\nType=Application\nExec=true\nName=") + name + "\n");
+    entry.write(QByteArray("[Desktop Entry]\nType=Application\nExec=true\n") + lines);
   }
   qputenv("XDG_DATA_HOME", data.filePath(QStringLiteral("nothing")).toUtf8());
   qputenv("XDG_DATA_DIRS", data.path().toUtf8());
+  const auto entryPath = [&](const char* id) {
+    return data.filePath(QStringLiteral("applications/%1.desktop").arg(id)).toStdString();
+  };
 
   QtChoosers choosers;
   OpenPanel panel;
   panel.applicationsOnly = true;
   panel.prompt = "선택";
-  whenModalShows<QDialog>([](QDialog& dialog) {
-    auto* list = dialog.findChild<QListWidget*>();
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->count(), 2);
-    QTest::keyClicks(dialog.findChild<QLineEdit*>(), "term");
-    EXPECT_TRUE(list->item(0)->isHidden());
-    list->setCurrentRow(1);
-    QTest::keyClick(&dialog, Qt::Key_Return);
-  });
-  EXPECT_EQ(choosers.chooseItem(panel),
-            std::optional<std::string>(
-                data.filePath(QStringLiteral("applications/Terminal.desktop")).toStdString()));
+  // What the user types, the keys pressed after it, and the entry chosen.
+  struct Case {
+    const char* typed;
+    std::vector<Qt::Key> keys;
+    std::optional<std::string> chosen;  // "second" for the second row the list shows
+  };
+  const std::vector<Case> cases = {
+      {"mail", {Qt::Key_Return}, entryPath("org.example.Mail")},        // another language's name
+      {"메일", {Qt::Key_Return}, entryPath("org.example.Mail")},        // the Korean name
+      {"inbox", {Qt::Key_Return}, entryPath("org.example.Mail")},       // a keyword
+      {"e-mail-pro", {Qt::Key_Return}, entryPath("org.example.Mail")},  // a GenericName
+      {"text editor", {Qt::Key_Return}, entryPath("org.example.Editor")},
+      {"TERMINAL", {Qt::Key_Return}, entryPath("terminal")},  // the id
+      {"e", {Qt::Key_Down, Qt::Key_Return}, "second"},
+      {"e", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}, "second"},
+      {"nothing like it", {Qt::Key_Return, Qt::Key_Escape}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<std::string> expected = c.chosen;
+    whenModalShows<QDialog>([&](QDialog& dialog) {
+      auto* list = dialog.findChild<QListWidget*>();
+      auto* field = dialog.findChild<QLineEdit*>();
+      ASSERT_NE(list, nullptr);
+      ASSERT_NE(field, nullptr);
+      EXPECT_FALSE(field->placeholderText().isEmpty());
+      ASSERT_EQ(list->count(), 3);
+      field->setText(QString::fromUtf8(c.typed));
+      if (expected == "second") {
+        int shown = 0;
+        for (int i = 0; i < list->count(); ++i)
+          if (!list->item(i)->isHidden() && ++shown == 2)
+            expected = list->item(i)->data(Qt::UserRole).toString().toStdString();
+      }
+      for (Qt::Key key : c.keys) QTest::keyClick(field, key);
+    });
+    EXPECT_EQ(choosers.chooseItem(panel), expected) << c.typed;
+  }
   qunsetenv("XDG_DATA_HOME");
   qunsetenv("XDG_DATA_DIRS");
 }
@@ -126,11 +163,34 @@ TEST(QtChoosers, ChoosingAnApplicationAnswersWithItsDesktopEntry) {
 TEST(QtChoosers, TheFileChooserAlsoTakesAFolder) {
   QTemporaryDir home;
   QDir().mkpath(home.filePath(QStringLiteral("Projects")));
+  QFile six(home.filePath(QStringLiteral("six.txt")));
+  ASSERT_TRUE(six.open(QIODevice::WriteOnly));
+  six.write("123456");
+  six.close();
   QtChoosers choosers;
   OpenPanel panel;
   panel.startFolder = home.path().toStdString();
   panel.canChooseFolders = true;
   panel.prompt = "선택";
+  whenModalShows<QDialog>([&](QDialog& dialog) {
+    auto* files = qobject_cast<QFileDialog*>(&dialog);
+    ASSERT_NE(files, nullptr);
+    // The list speaks Korean only: no "Folder", no "6 bytes", no English month.
+    auto* view = files->findChild<QTreeView*>();
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* model = view->model();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == 2; }))
+        << model->rowCount(view->rootIndex());
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+      for (int column = 1; column < model->columnCount(view->rootIndex()); ++column) {
+        const QString shown = model->index(row, column, view->rootIndex()).data().toString();
+        EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            << qPrintable(shown);
+      }
+    }
+    dialog.reject();
+  });
+  EXPECT_EQ(choosers.chooseItem(panel), std::nullopt);
   whenModalShows<QDialog>([&](QDialog& dialog) {
     auto* files = qobject_cast<QFileDialog*>(&dialog);
     ASSERT_NE(files, nullptr);

@@ -55,15 +55,16 @@ void paintDesktopBackground() {
   x11::setRootBackground(0x5b7a99);
 }
 
-TrayHost::TrayHost() {
+TrayHost::TrayHost(QColor panel) {
   if (QSystemTrayIcon::isSystemTrayAvailable()) return;
   tray_ = std::make_unique<QProcess>();
-  tray_->start(
-      QStringLiteral("trayer"),
-      {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-       QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-       QStringLiteral("--height"), QStringLiteral("28"), QStringLiteral("--tint"),
-       QStringLiteral("0xE8E8E8"), QStringLiteral("--SetPartialStrut"), QStringLiteral("true")});
+  tray_->start(QStringLiteral("trayer"),
+               {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                QStringLiteral("--height"), QStringLiteral("28"), QStringLiteral("--transparent"),
+                QStringLiteral("true"), QStringLiteral("--alpha"), QStringLiteral("0"),
+                QStringLiteral("--tint"), QStringLiteral("0x") + panel.name().mid(1),
+                QStringLiteral("--SetPartialStrut"), QStringLiteral("true")});
   (void)QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000);
 }
 
@@ -72,6 +73,8 @@ TrayHost::~TrayHost() {
   tray_->terminate();
   if (!tray_->waitForFinished(2000)) tray_->kill();
   tray_->waitForFinished(2000);
+  // The next tray starts only once this one has given up the tray selection.
+  (void)QTest::qWaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 5000);
 }
 
 bool TrayHost::isAvailable() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QProcess>
 #include <QRect>
@@ -24,10 +25,10 @@ QPixmap grabSettled(const QRect& area);
 void paintDesktopBackground();
 
 // A system tray for the status item: the desktop's own when it has one, else a small tray
-// program started for the test and stopped with it.
+// program in a panel of colour `panel` started for the test and stopped with it.
 class TrayHost {
  public:
-  TrayHost();
+  explicit TrayHost(QColor panel = QColor(0xE8, 0xE8, 0xE8));
   ~TrayHost();
   TrayHost(const TrayHost&) = delete;
   TrayHost& operator=(const TrayHost&) = delete;

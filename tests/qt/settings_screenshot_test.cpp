@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include "desktop_support.h"
@@ -54,6 +55,21 @@ TEST_F(SettingsScreenshots, TrainingALetterWithItsPreviewOpen) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
   const QRect area = window->frameGeometry().united(popover.geometry());
   desktop::save(desktop::grabSettled(area), QStringLiteral("settings-training.png"));
+}
+
+// A laptop screen of 1280 × 720: the window takes the height there is and its content scrolls.
+TEST_F(SettingsScreenshots, OnASmallScreen) {
+  desktop::paintDesktopBackground();
+  config.setActions(Config::defaults());
+  present();
+  const QRect screen(QGuiApplication::primaryScreen()->availableGeometry().topLeft(),
+                     QSize(1280, 720));
+  window->resize(window->width(), screen.height() - QtSettingsWindow::kFrameAllowance);
+  window->move(screen.center() - window->rect().center());
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window->scrollArea()->verticalScrollBar()->isVisible(); }));
+  EXPECT_LE(window->frameGeometry().height(), screen.height());
+  desktop::save(desktop::grabSettled(screen), QStringLiteral("settings-1280x720.png"));
 }
 
 }  // namespace

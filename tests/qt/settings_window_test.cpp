@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "settings_window_fixture.h"
@@ -20,15 +21,20 @@ QStringList titles(const QMenu& menu) {
 
 TEST_F(Window, HasItsTitleAndSizeAndDrawsTheSettings) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Velkin Touch"));
-  EXPECT_EQ(window->minimumSize(), QSize(560, 700));
-  EXPECT_EQ(window->maximumSize(), QSize(560, 700));
+  EXPECT_FALSE(window->windowIcon().isNull());
   config.setSpreadMM(31);
   config.setThreshold(0.75);
   settle();
   const SpreadCalibration& calibration = view.calibration();
   EXPECT_EQ(window->spreadThreshold()->text(), qs(calibration.threshold()));
   EXPECT_EQ(window->spreadSlider()->value(), 16);
-  EXPECT_EQ(window->thresholdSlider()->value(), 500);
+  EXPECT_EQ(window->thresholdSlider()->value(), 15);
+  EXPECT_EQ(window->thresholdValue()->text(), QStringLiteral("0.75"));
+  // One arrow key is one hundredth.
+  window->thresholdSlider()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_DOUBLE_EQ(config.threshold(), 0.76);
+  settle();
+  EXPECT_EQ(window->thresholdValue()->text(), QStringLiteral("0.76"));
   const QString hint = window->readout()->text();
   EXPECT_EQ(hint, qs(calibration.readout().text));
   liveState.setSpreadMM(35.4);
@@ -37,6 +43,34 @@ TEST_F(Window, HasItsTitleAndSizeAndDrawsTheSettings) {
   EXPECT_NE(window->readout()->text(), hint);
   EXPECT_EQ(window->windowDescription()->text(), qs(view.learning().description()));
   EXPECT_TRUE(window->windowResult()->isHidden());
+}
+
+// Small laptop screens: the window fits the screen's free height and its content scrolls; on a
+// tall screen it shows the content whole.
+TEST_F(Window, FitsTheScreenAndScrollsItsContent) {
+  present();
+  const QRect available = window->screen()->availableGeometry();
+  EXPECT_LE(window->frameGeometry().height(), available.height());
+  EXPECT_LE(window->height(), QtSettingsWindow::kHeight);
+  EXPECT_GE(window->scrollArea()->widget()->height(), QtSettingsWindow::kHeight);
+  if (window->height() < QtSettingsWindow::kHeight) {
+    EXPECT_GT(window->scrollArea()->verticalScrollBar()->maximum(), 0);
+  }
+  EXPECT_LE(window->minimumHeight(), 720 - QtSettingsWindow::kFrameAllowance);
+  EXPECT_LE(window->width(), 1280);
+}
+
+// A recording ends when the user clicks away to another application.
+TEST_F(Window, LeavingTheWindowEndsARecording) {
+  bind({"K"}, ActionKind::shortcut);
+  present();
+  view.recording().start(action(0).id);
+  ASSERT_TRUE(view.recording().row());
+  QWidget other;
+  other.show();
+  QApplication::setActiveWindow(&other);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_FALSE(view.recording().row());
 }
 
 TEST_F(Window, HeaderAndBottomControlsReachTheirFlows) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "actions/key_profile.h"
+#include "platform/linux/xdg_applications.h"
+#include "platform/linux/xdg_launching.h"
 #include "settings_fixture.h"
 
 namespace vt {
@@ -156,6 +161,103 @@ TEST_F(SettingsWindow, AViewThatIsGoneLeavesNoMonitorBehind) {
   sim.time.runUntilIdle();  // the deferred chooser of the gone view does not open
   EXPECT_TRUE(sim.choosers.panels().empty());
   config.setSpreadMM(31);  // and the settings no longer call into it
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// The settings view as the Linux program builds it: the Linux key profile, the desktop's
+// application entries (real files read by the real XDG launching) and a touchpad that may be
+// missing.
+class LinuxSettings : public EngineFixture {
+ protected:
+  LinuxSettings() {
+    const std::string entries = sim.root() + "/share/applications";
+    std::filesystem::create_directories(entries);
+    std::ofstream(entries + "/org.example.Mail.desktop")
+        << "[Desktop Entry]\nType=Application\nExec=true\nName=Mail\nName[ko]=메일\n"
+           "Icon=mail-client\n";
+  }
+  SettingsView::Services services() {
+    auto s = settingsServices(*this, engine, sim.keyMonitors);
+    s.keys = &KeyProfile::linuxDesktop();
+    s.launching = &launching;
+    s.touchpadProblem = [this] { return touchpadProblem; };
+    return s;
+  }
+
+  XdgApplications applications{
+      XdgFolders{sim.root() + "/share", {}, sim.root() + "/config", {}, {}}};
+  XdgLaunching launching{applications, sim.processes};
+  std::string touchpadProblem;
+  SettingsView view{services(), {}};
+};
+
+TEST_F(LinuxSettings, KindsAreNamedForTheLinuxDesktop) {
+  const KeyProfile& keys = view.keys();
+  EXPECT_EQ(keys.title(ActionKind::finder), "파일 관리자");
+  EXPECT_EQ(keys.title(ActionKind::missionControl), "창 모아보기");
+  EXPECT_EQ(keys.title(ActionKind::launchpad), "앱 목록");
+  EXPECT_EQ(keys.title(ActionKind::zoom), "최대화 전환");
+  EXPECT_EQ(keys.title(ActionKind::newTab), "새 탭");  // the shared title
+  // The simulated desktop and the replay keep the macOS names.
+  EXPECT_EQ(KeyProfile::macOS().title(ActionKind::finder), "Finder");
+  EXPECT_EQ(KeyProfile::kdePlasma().title(ActionKind::finder), "파일 관리자");
+}
+
+TEST_F(LinuxSettings, ApplicationRowsShowTheEntrysNameAndIconOrThatItIsMissing) {
+  const std::string mail = sim.root() + "/share/applications/org.example.Mail.desktop";
+  struct Case {
+    std::string value;
+    ToneText label;
+    std::optional<std::string> icon;
+  };
+  const std::vector<Case> cases = {
+      {"org.example.Mail.desktop", {"메일", Tone::primary}, mail},
+      {mail, {"메일", Tone::primary}, mail},
+      {"org.example.Gone.desktop",
+       {"org.example.Gone.desktop (설치되지 않음)", Tone::tertiary},
+       std::nullopt},
+      {sim.root() + "/share/applications/gone.desktop",
+       {"gone.desktop (설치되지 않음)", Tone::tertiary},
+       std::nullopt},
+      {"", {"앱 선택…", Tone::secondary}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    CharAction action("M", ActionKind::openApp, c.value);
+    const RowLook look = view.table().row(action);
+    EXPECT_EQ(look.label, c.label) << c.value;
+    EXPECT_EQ(look.iconPath, c.icon) << c.value;
+  }
+}
+
+TEST_F(LinuxSettings, ProceduresSayThereIsNoTouchpadInsteadOfWaiting) {
+  touchpadProblem = "트랙패드를 찾지 못했습니다";
+  const std::vector<std::function<bool()>> starts = {
+      [&] {
+        view.calibration().start();
+        return view.calibration().showsPanel();
+      },
+      [&] {
+        view.learning().start();
+        return view.learning().showsPanel();
+      },
+      [&] {
+        view.training().start("A");
+        return view.training().panel().has_value();
+      },
+  };
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    EXPECT_FALSE(starts[i]()) << i;
+    EXPECT_EQ(view.procedureRefusal(), touchpadProblem) << i;
+  }
+  EXPECT_FALSE(engine.onCalibrate);
+  touchpadProblem.clear();
+  EXPECT_TRUE(starts[0]());
+  EXPECT_EQ(view.procedureRefusal(), "");
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ std::string touchpadScanReason(const std::string& folder, const ScanCounts& coun
   if (counts.denied > 0) {
     return formatted(
         "트랙패드를 열 수 없습니다: %s의 입력 장치 %d개를 읽을 권한이 없습니다. 사용자를 input "
-        "그룹에 추가하고(sudo usermod -aG input $USER) 다시 로그인하세요.",
+        "그룹에 추가하고(sudo usermod -aG input $USER) 다시 로그인하거나, 패키지의 udev 규칙"
+        "(70-velkintouch-touchpad.rules)을 설치하세요.",
         folder.c_str(), counts.denied);
   }
   return formatted("트랙패드를 찾지 못했습니다: %s에 멀티터치 트랙패드가 없습니다.",

@@ -63,6 +63,11 @@ std::optional<std::string> XdgLaunching::findApp(const std::string& name) const 
   return std::nullopt;
 }
 
+std::optional<std::string> XdgLaunching::appName(const std::string& location) const {
+  if (auto app = applications_.atPath(location)) return app->entry.name;
+  return std::nullopt;
+}
+
 void XdgLaunching::reportMissing(const std::string& what) {
   if (missing_) missing_(what);
 }

@@ -34,6 +34,7 @@ class XdgLaunching : public Launching {
   void openApp(const std::string& nameOrPath) override;
   // The path of the desktop entry the name names.
   std::optional<std::string> findApp(const std::string& name) const override;
+  std::optional<std::string> appName(const std::string& location) const override;
   // The entry's Exec with "--new-window" after it.
   void openNewWindow(const std::string& location) override;
   // Browsers by their package's desktop file id, and by the identifiers the macOS launcher
