@@ -3,14 +3,26 @@
 # benchmarks), installs it the way a user does (apt-get install ./file.deb), checks that the
 # program starts and its menu entry, icon and touchpad rule are in place, and removes it again,
 # leaving none of its files behind. Needs root.
+# Usage: scripts/package-test.sh [build folder]   (a folder already built with the desktop, e.g.
+# build/debug, is packaged as it is: CI does that to spare a release build of everything)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake --preset package >/dev/null
-cmake --build --preset package 2>&1 | tail -n 2
-rm -f build/package/velkintouch_*.deb
-(cd build/package && cpack -G DEB >/dev/null)
-deb=$(ls build/package/velkintouch_*.deb)
+build="${1:-}"
+if [ -z "$build" ]; then
+  build=build/package
+  cmake --preset package >/dev/null
+  cmake --build --preset package 2>&1 | tail -n 2
+elif [ ! -f "$build/CPackConfig.cmake" ]; then
+  echo "package-test: $build is not a configured build folder" >&2
+  exit 2
+else
+  cmake --build "$build" --target velkintouch velkintouch-replay velkintouch-recognize \
+    velkintouch-sign velkin_update_linux 2>&1 | tail -n 2
+fi
+rm -f "$build"/velkintouch_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/velkintouch_*.deb)
 echo "package: $deb"
 dpkg-deb --field "$deb" Package Version Depends
 
