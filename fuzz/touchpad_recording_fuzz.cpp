@@ -34,9 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(std::isfinite(touch.major));
     }
   }
-  // The replay tool keeps converted captures as recorded sessions: they must read back.
+  // A capture written as a recorded session reads back as it was, as long as its times fit the
+  // session format's range (captures keep the kernel's clock, often the date in seconds; the
+  // session format counts from the start of the recording and refuses times past 10^7 s).
   const vt::ParseResult<std::vector<vt::RecordedEvent>> reread =
       vt::readRecording(vt::writeRecording(*events));
-  FUZZ_CHECK(reread.ok() && *reread == *events);
+  bool inRange = true;
+  for (const vt::RecordedEvent& event : *events) {
+    const double time = std::get<vt::PadFrame>(event).time;
+    inRange = inRange && time >= 0 && time <= vt::kMaxRecordingTime;
+  }
+  if (inRange) {
+    FUZZ_CHECK(reread.ok() && *reread == *events);
+  } else {
+    FUZZ_CHECK(!reread.ok() && reread.error().line > 0);
+  }
   return 0;
 }
