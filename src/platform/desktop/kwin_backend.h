@@ -30,14 +30,6 @@ class KWinBackend : public DesktopBackend {
                                             std::string stateFile, std::string* failure);
 
   const char* name() const override { return "KWin"; }
-  Screens& screens() override { return screens_; }
-  Keyboard& keyboard() override { return keyboard_; }
-  Accessibility& accessibility() override { return accessibility_; }
-  WindowList& windowList() override { return windowList_; }
-  Pointer& pointer() override { return pointer_; }
-  EventTap& eventTap() override { return eventTap_; }
-  FunctionLookup& functions() override { return functions_; }
-  RunningApplicationsSource& runningApplications() override { return applications_; }
 
  private:
   // Wayland lets a client set the pointer's image over its own surfaces only.
