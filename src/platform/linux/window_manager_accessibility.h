@@ -262,7 +262,7 @@ class WindowManagerAccessibility : public Accessibility {
       return position != nullptr && setFrame(id, *position, std::nullopt);
     }
     if (name == ax::kSize) {
-      // No manager can show a window of no size; X11 refuses it with an error.
+      // No window can be shown without a size; a manager would make one up of its own.
       const Size* size = std::get_if<Size>(&value);
       if (size == nullptr || size->width <= 0 || size->height <= 0) return false;
       return setFrame(id, std::nullopt, *size);
