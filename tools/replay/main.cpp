@@ -39,7 +39,7 @@ int stream(std::istream& in, vt::ReplaySession& session) {
     auto event = reader.next();
     if (!event) return fail(vt::describe(event.error()));
     if (!event.value()) break;
-    session.play(**event);
+    session.play(std::move(*std::move(event).value()));
   }
   session.finish();
   return 0;
@@ -102,6 +102,6 @@ int main(int argc, char** argv) {
   if (const auto* error = std::get_if<std::string>(&events)) return fail(*error);
   vt::ReplaySession session(std::cout, configFolder, desktop);
   start(session);
-  session.run(std::get<std::vector<vt::RecordedEvent>>(events));
+  session.run(std::get<std::vector<vt::RecordedEvent>>(std::move(events)));
   return 0;
 }
