@@ -1,9 +1,11 @@
 #include "touch/recording.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <istream>
 #include <limits>
@@ -179,11 +181,14 @@ class ShapedLine {
   }
 
  private:
-  bool literal(std::string_view text) {
-    if (static_cast<std::size_t>(end_ - at_) < text.size() ||
-        std::string_view(at_, text.size()) != text)
-      return false;
-    at_ += text.size();
+  // Compared in place: the literals are short and known here, so no library call is needed.
+  template <std::size_t N>
+  bool literal(const char (&text)[N]) {
+    constexpr std::size_t size = N - 1;
+    if (static_cast<std::size_t>(end_ - at_) < size) return false;
+    for (std::size_t i = 0; i < size; ++i)
+      if (at_[i] != text[i]) return false;
+    at_ += size;
     return true;
   }
 
@@ -199,9 +204,16 @@ class ShapedLine {
   };
 
   int gather(Token& token) {
-    // Locals, so the loop keeps them in registers.
+    // Locals, so the loops keep them in registers.
     const char* at = at_;
     std::uint64_t digits = token.digits;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint64_t eight = 0;
+      while (end_ - at >= 8 && (std::memcpy(&eight, at, 8), allDigits(eight))) {
+        digits = digits * 100000000 + valueOfEightDigits(eight);
+        at += 8;
+      }
+    }
     while (at != end_ && static_cast<unsigned char>(*at - '0') < 10) {
       digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
       ++at;
@@ -211,6 +223,25 @@ class ShapedLine {
     token.digits = digits;
     token.count += count;
     return count;
+  }
+
+  // Whether eight characters (read as one little-endian word) are all digits: each byte is 0x3N
+  // and N + 6 does not carry into the high half.
+  static bool allDigits(std::uint64_t eight) {
+    return ((eight & 0xF0F0F0F0F0F0F0F0) |
+            (((eight + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) == 0x3333333333333333;
+  }
+
+  // The number eight digits spell, the first one most significant: pairs, then fours, then all
+  // eight are combined with a multiplication each.
+  static std::uint64_t valueOfEightDigits(std::uint64_t eight) {
+    eight -= 0x3030303030303030;
+    eight = eight * 10 + (eight >> 8);
+    constexpr std::uint64_t mask = 0x000000FF000000FF;
+    constexpr std::uint64_t hundredAndMillion = 100 + (1000000ULL << 32);
+    constexpr std::uint64_t oneAndTenThousand = 1 + (10000ULL << 32);
+    return (((eight & mask) * hundredAndMillion) + (((eight >> 16) & mask) * oneAndTenThousand)) >>
+           32;
   }
 
   bool digits() {
