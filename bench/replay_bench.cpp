@@ -135,9 +135,8 @@ class Session {
   std::vector<RecordedEvent> events_;
 };
 
-// One run of the tool: its wall-clock time, its CPU time (user + system, the tool's and GNU
-// time's together, as the kernel counts them for a process and the children it waited for) and
-// its peak resident memory in kB.
+// One run of the tool: its wall-clock time, its CPU time (user + system, as the kernel counts
+// them for the process) and, when GNU time was asked, its peak resident memory in kB.
 struct ToolRun {
   double wallMs = 0;
   double cpuMs = 0;
@@ -148,15 +147,18 @@ double milliseconds(const timeval& t) {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
 }
 
-// Runs the tool on `recording`, its output thrown away; nothing when it did not finish well. The
-// peak memory is read by GNU time: the benchmark's own memory would count in a peak read here
-// (a spawned child starts from it).
+// Runs the tool on `recording`, its output thrown away; nothing when it did not finish well.
+// With `memoryFile`, the tool runs under GNU time, which writes the peak memory there: the
+// benchmark's own memory would count in a peak read here (a spawned child starts from it). GNU
+// time's own start then counts in the times, so the timed runs go without it.
 std::optional<ToolRun> runTool(const std::string& recording, bool wholeJson,
-                               const std::string& memoryFile) {
+                               const std::optional<std::string>& memoryFile = std::nullopt) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> words{"/usr/bin/time", "-f", "%M", "-o", memoryFile, VELKIN_REPLAY_TOOL};
+  std::vector<std::string> words;
+  if (memoryFile) words = {"/usr/bin/time", "-f", "%M", "-o", *memoryFile};
+  words.emplace_back(VELKIN_REPLAY_TOOL);
   if (wholeJson) words.emplace_back("--whole-json");
   words.push_back(recording);
   std::vector<char*> argv;
@@ -175,8 +177,10 @@ std::optional<ToolRun> runTool(const std::string& recording, bool wholeJson,
   ToolRun run;
   run.wallMs = wall.count();
   run.cpuMs = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
-  std::ifstream memory(memoryFile);
-  memory >> run.peakKb;
+  if (memoryFile) {
+    std::ifstream memory(*memoryFile);
+    memory >> run.peakKb;
+  }
   return run;
 }
 
@@ -199,7 +203,8 @@ double median(std::vector<double> values) {
 //   growing_ratio     (whole_ms - start_ms) / (stream_ms - start_ms): the speed-up of the part
 //                     that grows with the recording
 // each for wall-clock time and, `_cpu`, for CPU time (user + system), which the machine's load
-// moves far less; `*_kB` the peak resident memory, `frames` the trackpad frames replayed.
+// moves far less; `*_kB` the peak resident memory (of a run before the timed ones), `frames` the
+// trackpad frames replayed.
 void BM_ReplayTool(benchmark::State& state) {
   SimPlatform sim;  // only for its temporary folder
   Session session(60.0 * static_cast<double>(state.range(0)));
@@ -211,21 +216,30 @@ void BM_ReplayTool(benchmark::State& state) {
   sim.files().write(empty, "");
 
   enum Kind { start, stream, whole, kinds };
-  std::array<std::vector<double>, kinds> wall, cpu;
+  const auto recordingOf = [&](int kind) { return kind == start ? empty : recording; };
   std::array<long, kinds> peak{};
+  for (int kind = 0; kind < kinds; ++kind) {
+    auto run = runTool(recordingOf(kind), kind == whole, memoryFile);
+    if (!run) {
+      state.SkipWithError("the replay tool failed");
+      return;
+    }
+    peak[kind] = run->peakKb;
+  }
+
+  std::array<std::vector<double>, kinds> wall, cpu;
   int turn = 0;
   for (auto _ : state) {
     double spent = 0;
     for (int k = 0; k < kinds; ++k) {
       const int kind = (k + turn) % kinds;
-      auto run = runTool(kind == start ? empty : recording, kind == whole, memoryFile);
+      auto run = runTool(recordingOf(kind), kind == whole);
       if (!run) {
         state.SkipWithError("the replay tool failed");
         return;
       }
       wall[kind].push_back(run->wallMs);
       cpu[kind].push_back(run->cpuMs);
-      peak[kind] = std::max(peak[kind], run->peakKb);
       spent += run->wallMs;
     }
     ++turn;
@@ -252,7 +266,7 @@ BENCHMARK(BM_ReplayTool)
     ->Arg(1)
     ->Arg(10)
     ->UseManualTime()
-    ->Iterations(9)
+    ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
