@@ -24,6 +24,7 @@
 #include "platform/sim/sim_platform.h"
 #include "recognition/templates.h"
 #include "touch/recording.h"
+#include "touch/text_lines.h"
 
 extern char** environ;
 
@@ -261,6 +262,30 @@ void BM_ReplayTool(benchmark::State& state) {
   state.counters["whole_kB"] = static_cast<double>(peak[whole]);
   state.counters["frames"] = static_cast<double>(session.frames());
 }
+// The reader alone, in the benchmark's own process: the lines of the same session read one by one
+// as the tool reads them as it plays (`range(1)` 0), or each by the general JSON reader (1). The
+// counter "lines/s" is lines read per second of CPU time.
+void BM_ReadRecordingLines(benchmark::State& state) {
+  const std::string text =
+      writeRecording(Session(60.0 * static_cast<double>(state.range(0))).make());
+  const std::vector<std::string_view> lines = splitLines(text);
+  const LineReading reading =
+      state.range(1) == 0 ? LineReading::shapedFirst : LineReading::generalJson;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      auto event = readRecordingLine(lines[i], i + 1, reading);
+      if (!event) state.SkipWithError("a line could not be read");
+      benchmark::DoNotOptimize(event);
+    }
+  }
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines.size()),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ReadRecordingLines)
+    ->ArgNames({"minutes", "general_json"})
+    ->ArgsProduct({{10}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_ReplayTool)
     ->ArgName("minutes")
     ->Arg(1)
