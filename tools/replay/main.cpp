@@ -14,12 +14,15 @@
 
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "app/session_file.h"
 #include "replay_session.h"
 #include "touch/recording.h"
 
 namespace {
+
+constexpr std::size_t kReadPiece = 1 << 18;
 
 int usage() {
   std::cerr << "usage: velkintouch-replay [--desktop linux] [--config DIR] [--train LETTER] "
@@ -86,7 +89,11 @@ int main(int argc, char** argv) {
     if (trace) session.trace();
   };
   if (!evemu && !wholeJson) {
+    // Read in large pieces: with the stream's own few kilobytes a long recording costs thousands
+    // of reads, each a trip into the kernel.
+    std::vector<char> buffer(kReadPiece);
     std::ifstream opened;
+    opened.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     if (*file != "-") {
       opened.open(*file, std::ios::binary);
       if (!opened) return fail("cannot read " + *file);
