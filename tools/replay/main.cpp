@@ -51,6 +51,11 @@ int stream(std::istream& in, vt::ReplaySession& session) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The tool writes only through the C++ streams, so they need not keep in step with C's: kept in
+  // step, every character of a recording read from standard input is a call of its own (five
+  // times the time of reading the same file by name). Standard error stays tied to standard
+  // output, so an error still comes after the lines printed before it.
+  std::ios::sync_with_stdio(false);
   std::optional<std::string> configFolder;
   std::optional<std::string> devicePath;
   std::optional<std::string> trainingLetter;
