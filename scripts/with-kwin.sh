@@ -87,10 +87,15 @@ has_name() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
 }
+has_scripting() {
+  dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+    org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null | grep -q loadScript
+}
 ready=""
 for _ in $(seq 300); do
   kill -0 "$kwin_pid" 2>/dev/null || break
-  if [ -S "$XDG_RUNTIME_DIR/$socket" ] && has_name org.kde.KWin; then
+  # KWin takes its bus name before it has registered its scripting object.
+  if [ -S "$XDG_RUNTIME_DIR/$socket" ] && has_name org.kde.KWin && has_scripting; then
     ready=1
     break
   fi

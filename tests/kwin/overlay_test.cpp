@@ -1,0 +1,316 @@
+// The program's stroke overlay on a real KWin: the real Qt panel in a client of its own (Qt on
+// Wayland), checked through KWin's own stacking order, active window and input.
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+#include <wayland-client.h>
+
+#include <QDBusConnection>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstring>
+
+#include "fake-input-client-protocol.h"
+#include "kwin/kwin_fixture.h"
+#include "platform/kwin/kwin_state.h"
+
+namespace vt::test {
+namespace {
+
+constexpr double kScreenHeight = 800;  // with-kwin.sh's virtual screen
+constexpr double kSide = 200;
+
+// KWin's whole stacking order, bottom to top, as a script inside KWin sees it: unlike the
+// program's own script, it lists every window (on-screen displays too) with the properties that
+// tell how KWin treats it.
+class StackingProbe : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.velkintouch.TestStacking")
+
+ public:
+  struct Window {
+    qint64 pid = 0;
+    Rect frame;
+    bool onScreenDisplay = false;
+    bool skipTaskbar = false;
+    bool skipSwitcher = false;
+    bool fullScreen = false;
+  };
+  std::vector<Window> windows;  // bottom to top
+  qint64 activePid = 0;
+
+  bool start() {
+    if (!QDBusConnection::sessionBus().registerObject(QStringLiteral("/VelkinTest/Stacking"), this,
+                                                      QDBusConnection::ExportScriptableSlots))
+      return false;
+    const QString path = folder_.filePath(QStringLiteral("stacking.js"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(
+        QString::fromLatin1(kScript)
+            .replace(QStringLiteral("@SERVICE@"), QDBusConnection::sessionBus().baseService())
+            .toUtf8());
+    file.close();
+    QDBusMessage id = KWinFixture::callKWin(QStringLiteral("/Scripting"),
+                                            QStringLiteral("org.kde.kwin.Scripting"),
+                                            QStringLiteral("loadScript"), {path, kPlugin});
+    if (id.arguments().isEmpty() || id.arguments().front().toInt() < 0) return false;
+    KWinFixture::callKWin(QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"),
+                          QStringLiteral("start"));
+    return true;
+  }
+  ~StackingProbe() override {
+    KWinFixture::callKWin(QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"),
+                          QStringLiteral("unloadScript"), {kPlugin});
+    QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/VelkinTest/Stacking"));
+  }
+
+  // The place of the topmost window of `pid` in the stacking order (-1 when none).
+  int place(qint64 pid) const {
+    for (int k = int(windows.size()) - 1; k >= 0; --k)
+      if (windows[std::size_t(k)].pid == pid) return k;
+    return -1;
+  }
+  const Window* window(qint64 pid) const {
+    const int k = place(pid);
+    return k < 0 ? nullptr : &windows[std::size_t(k)];
+  }
+
+ Q_SIGNALS:
+  void reported();
+
+ public Q_SLOTS:
+  Q_SCRIPTABLE void stacking(const QString& json) {
+    const QJsonObject root = QJsonDocument::fromJson(json.toUtf8()).object();
+    activePid = root.value(QStringLiteral("active")).toInteger();
+    windows.clear();
+    for (const QJsonValue& value : root.value(QStringLiteral("windows")).toArray()) {
+      const QJsonObject w = value.toObject();
+      windows.push_back(
+          {w.value(QStringLiteral("pid")).toInteger(),
+           {{w.value(QStringLiteral("x")).toDouble(), w.value(QStringLiteral("y")).toDouble()},
+            {w.value(QStringLiteral("w")).toDouble(), w.value(QStringLiteral("h")).toDouble()}},
+           w.value(QStringLiteral("osd")).toBool(),
+           w.value(QStringLiteral("skipTaskbar")).toBool(),
+           w.value(QStringLiteral("skipSwitcher")).toBool(),
+           w.value(QStringLiteral("fullScreen")).toBool()});
+    }
+    Q_EMIT reported();
+  }
+
+ private:
+  static constexpr const char* kScript = R"(
+var plasma6 = typeof workspace.windowList === "function";
+var timer = new QTimer();
+timer.interval = 50;
+timer.timeout.connect(function () {
+    var order = workspace.stackingOrder !== undefined ? workspace.stackingOrder.slice()
+        : workspace.clientList().slice().sort(function (a, b) {
+              return a.stackingOrder - b.stackingOrder; });
+    var windows = [];
+    for (var i = 0; i < order.length; ++i) {
+        var w = order[i], g = w.frameGeometry;
+        windows.push({pid: w.pid, x: g.x, y: g.y, w: g.width, h: g.height,
+                      osd: w.onScreenDisplay, skipTaskbar: w.skipTaskbar,
+                      skipSwitcher: w.skipSwitcher, fullScreen: w.fullScreen});
+    }
+    var active = plasma6 ? workspace.activeWindow : workspace.activeClient;
+    callDBus("@SERVICE@", "/VelkinTest/Stacking", "org.velkintouch.TestStacking", "stacking",
+             JSON.stringify({active: active ? active.pid : 0, windows: windows}));
+});
+timer.start();
+)";
+  inline static const QString kPlugin = QStringLiteral("velkintouch-test-stacking");
+  QTemporaryDir folder_;
+};
+
+// A pointer of KWin's fake input: moves to a point and clicks there, as a user's mouse would.
+class FakePointer {
+ public:
+  FakePointer() {
+    display_ = wl_display_connect(nullptr);
+    if (!display_) return;
+    registry_ = wl_display_get_registry(display_);
+    static const wl_registry_listener listener{
+        [](void* data, wl_registry* globals, std::uint32_t name, const char* offered,
+           std::uint32_t version) {
+          auto* self = static_cast<FakePointer*>(data);
+          if (std::strcmp(offered, org_kde_kwin_fake_input_interface.name) == 0 && version >= 3)
+            self->input_ = static_cast<org_kde_kwin_fake_input*>(
+                wl_registry_bind(globals, name, &org_kde_kwin_fake_input_interface, 3));
+        },
+        [](void*, wl_registry*, std::uint32_t) {}};
+    wl_registry_add_listener(registry_, &listener, this);
+    wl_display_roundtrip(display_);
+    if (input_) org_kde_kwin_fake_input_authenticate(input_, "VelkinTouch tests", "clicks");
+  }
+  ~FakePointer() {
+    if (input_) org_kde_kwin_fake_input_destroy(input_);
+    if (registry_) wl_registry_destroy(registry_);
+    if (display_) wl_display_disconnect(display_);
+  }
+  bool available() const { return input_ != nullptr; }
+  void moveTo(Point at) {
+    org_kde_kwin_fake_input_pointer_motion_absolute(input_, wl_fixed_from_double(at.x),
+                                                    wl_fixed_from_double(at.y));
+    wl_display_roundtrip(display_);
+  }
+  void click() {
+    org_kde_kwin_fake_input_button(input_, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+    org_kde_kwin_fake_input_button(input_, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+    wl_display_roundtrip(display_);
+  }
+
+ private:
+  wl_display* display_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  org_kde_kwin_fake_input* input_ = nullptr;
+};
+
+class KWinOverlay : public KWinFixture {
+ protected:
+  void SetUp() override {
+    KWinFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(probe.start()) << "KWin did not take the test's stacking script";
+    overlay.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    overlay.setProcessEnvironment(environment);
+    overlay.start(QStringLiteral(VELKIN_KWIN_TEST_OVERLAY), {});
+    ASSERT_TRUE(overlay.waitForStarted());
+  }
+  void TearDown() override {
+    overlay.kill();
+    overlay.waitForFinished(2000);
+    KWinFixture::TearDown();
+  }
+
+  // Tells the overlay client to show its panel with its top-left corner at `topLeft` (KWin's
+  // coordinates, y down) and waits until it says so.
+  void show(Point topLeft) {
+    const double y = kScreenHeight - topLeft.y - kSide;
+    overlay.write(QStringLiteral("show %1 %2 %3\n").arg(topLeft.x).arg(y).arg(kSide).toUtf8());
+    ASSERT_TRUE(waitForOverlay("shown"));
+  }
+  bool waitForOverlay(const std::string& text) {
+    return session->waitUntil(
+        [&] {
+          overlayOutput += overlay.readAllStandardOutput().toStdString();
+          const auto at = overlayOutput.find(text);
+          if (at == std::string::npos) return false;
+          overlayOutput.erase(0, at + text.size());
+          return true;
+        },
+        kWait);
+  }
+  // Waits for a report of KWin's stacking order for which `done` holds.
+  bool waitForProbe(const std::function<bool()>& done) {
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&probe, &StackingProbe::reported, &loop, &QEventLoop::quit);
+    limit.start(int(kWait.count()));
+    while (!done()) {
+      if (!limit.isActive()) return false;
+      loop.exec();
+    }
+    return true;
+  }
+  qint64 overlayPid() const { return overlay.processId(); }
+  qint64 clientPid(std::size_t index) const { return clients[index]->processId(); }
+
+  // Whether KWin shows the overlay at `topLeft`, as an on-screen display off the task bar and
+  // the switcher, above the client's window, with the client's window active.
+  bool overlayAboveClient(Point topLeft) {
+    const StackingProbe::Window* shown = probe.window(overlayPid());
+    return shown != nullptr && shown->frame == Rect{topLeft, {kSide, kSide}} &&
+           shown->onScreenDisplay && shown->skipTaskbar && shown->skipSwitcher &&
+           probe.place(overlayPid()) > probe.place(clientPid(0)) && probe.activePid == clientPid(0);
+  }
+
+  StackingProbe probe;
+  QProcess overlay;
+  std::string overlayOutput;
+};
+
+TEST_F(KWinOverlay, StaysAboveNormalAndFullScreenWindowsWithoutTakingFocus) {
+  const std::string id = openWindow("velkin below");
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(session->waitUntil([&] { return session->state().active == id; }, kWait));
+  const Point topLeft{300, 150};
+  show(topLeft);
+  EXPECT_TRUE(waitForProbe([&] { return overlayAboveClient(topLeft); }))
+      << "overlay at place " << probe.place(overlayPid()) << ", client at "
+      << probe.place(clientPid(0)) << ", active pid " << probe.activePid;
+
+  // A full-screen window goes above the normal ones; the overlay stays above it.
+  session->send(kwincommand::fullScreen(id, true));
+  ASSERT_TRUE(waitForProbe([&] {
+    const StackingProbe::Window* client = probe.window(clientPid(0));
+    return client != nullptr && client->fullScreen;
+  }));
+  EXPECT_TRUE(waitForProbe([&] { return overlayAboveClient(topLeft); }))
+      << "overlay at place " << probe.place(overlayPid()) << ", client at "
+      << probe.place(clientPid(0)) << ", active pid " << probe.activePid;
+}
+
+TEST_F(KWinOverlay, ShownAgainElsewhereItIsStillAnOnScreenDisplay) {
+  // Qt gives the window a new Wayland surface each time it is shown.
+  const std::string id = openWindow("velkin below");
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(session->waitUntil([&] { return session->state().active == id; }, kWait));
+  show({100, 100});
+  ASSERT_TRUE(waitForProbe([&] { return overlayAboveClient({100, 100}); }));
+  overlay.write("hide\n");
+  ASSERT_TRUE(waitForOverlay("hidden"));
+  ASSERT_TRUE(waitForProbe([&] { return probe.window(overlayPid()) == nullptr; }));
+  show({700, 400});
+  EXPECT_TRUE(waitForProbe([&] {
+    return overlayAboveClient({700, 400});
+  })) << "overlay frame x "
+      << (probe.window(overlayPid()) ? probe.window(overlayPid())->frame.origin.x : -1);
+}
+
+TEST_F(KWinOverlay, AClickOnItReachesTheWindowBelow) {
+  // The headless KWin has no mouse: its seat offers clients a pointer once fake input has one.
+  FakePointer pointer;
+  ASSERT_TRUE(pointer.available()) << "KWin offers no fake input to the tests";
+  const std::string id = openWindow("velkin below");
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(waitForOutput(0, "shown"));
+  session->send(kwincommand::fullScreen(id, true));
+  ASSERT_TRUE(waitForInfo(id, [](const QVariantMap& info) {
+    return frameOf(info) == Rect{{0, 0}, {1280, kScreenHeight}};
+  }));
+  const Point topLeft{500, 300};
+  show(topLeft);
+  ASSERT_TRUE(waitForProbe([&] { return overlayAboveClient(topLeft); }));
+
+  // KWin gives its seat a pointer at fake input's first motion, and a client learns of the
+  // pointer when it next moves over its window, through the overlay.
+  const Point centre{topLeft.x + kSide / 2, topLeft.y + kSide / 2};
+  bool nudged = false;
+  ASSERT_TRUE(session->waitUntil(
+      [&] {
+        pointer.moveTo({centre.x + (nudged ? 1 : 0), centre.y});
+        nudged = !nudged;
+        return output(0).find("enter\n") != std::string::npos;
+      },
+      kWait))
+      << output(0);
+  pointer.moveTo(centre);
+  pointer.click();
+  EXPECT_TRUE(waitForOutput(0, "press 600 400\n")) << output(0);
+  EXPECT_TRUE(waitForProbe([&] { return probe.activePid == clientPid(0); }));
+}
+
+}  // namespace
+}  // namespace vt::test
+
+#include "overlay_test.moc"
