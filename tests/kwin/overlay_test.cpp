@@ -4,18 +4,11 @@
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
 
-#include <QDBusConnection>
-#include <QEventLoop>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <cstring>
 
 #include "fake-input-client-protocol.h"
 #include "kwin/kwin_fixture.h"
+#include "kwin/stacking_probe.h"
 #include "platform/kwin/kwin_state.h"
 
 namespace vt::test {
@@ -23,110 +16,6 @@ namespace {
 
 constexpr double kScreenHeight = 800;  // with-kwin.sh's virtual screen
 constexpr double kSide = 200;
-
-// KWin's whole stacking order, bottom to top, as a script inside KWin sees it: unlike the
-// program's own script, it lists every window (on-screen displays too) with the properties that
-// tell how KWin treats it.
-class StackingProbe : public QObject {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.velkintouch.TestStacking")
-
- public:
-  struct Window {
-    qint64 pid = 0;
-    Rect frame;
-    bool onScreenDisplay = false;
-    bool skipTaskbar = false;
-    bool skipSwitcher = false;
-    bool fullScreen = false;
-  };
-  std::vector<Window> windows;  // bottom to top
-  qint64 activePid = 0;
-
-  bool start() {
-    if (!QDBusConnection::sessionBus().registerObject(QStringLiteral("/VelkinTest/Stacking"), this,
-                                                      QDBusConnection::ExportScriptableSlots))
-      return false;
-    const QString path = folder_.filePath(QStringLiteral("stacking.js"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(
-        QString::fromLatin1(kScript)
-            .replace(QStringLiteral("@SERVICE@"), QDBusConnection::sessionBus().baseService())
-            .toUtf8());
-    file.close();
-    QDBusMessage id = KWinFixture::callKWin(QStringLiteral("/Scripting"),
-                                            QStringLiteral("org.kde.kwin.Scripting"),
-                                            QStringLiteral("loadScript"), {path, kPlugin});
-    if (id.arguments().isEmpty() || id.arguments().front().toInt() < 0) return false;
-    KWinFixture::callKWin(QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"),
-                          QStringLiteral("start"));
-    return true;
-  }
-  ~StackingProbe() override {
-    KWinFixture::callKWin(QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"),
-                          QStringLiteral("unloadScript"), {kPlugin});
-    QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/VelkinTest/Stacking"));
-  }
-
-  // The place of the topmost window of `pid` in the stacking order (-1 when none).
-  int place(qint64 pid) const {
-    for (int k = int(windows.size()) - 1; k >= 0; --k)
-      if (windows[std::size_t(k)].pid == pid) return k;
-    return -1;
-  }
-  const Window* window(qint64 pid) const {
-    const int k = place(pid);
-    return k < 0 ? nullptr : &windows[std::size_t(k)];
-  }
-
- Q_SIGNALS:
-  void reported();
-
- public Q_SLOTS:
-  Q_SCRIPTABLE void stacking(const QString& json) {
-    const QJsonObject root = QJsonDocument::fromJson(json.toUtf8()).object();
-    activePid = root.value(QStringLiteral("active")).toInteger();
-    windows.clear();
-    for (const QJsonValue& value : root.value(QStringLiteral("windows")).toArray()) {
-      const QJsonObject w = value.toObject();
-      windows.push_back(
-          {w.value(QStringLiteral("pid")).toInteger(),
-           {{w.value(QStringLiteral("x")).toDouble(), w.value(QStringLiteral("y")).toDouble()},
-            {w.value(QStringLiteral("w")).toDouble(), w.value(QStringLiteral("h")).toDouble()}},
-           w.value(QStringLiteral("osd")).toBool(),
-           w.value(QStringLiteral("skipTaskbar")).toBool(),
-           w.value(QStringLiteral("skipSwitcher")).toBool(),
-           w.value(QStringLiteral("fullScreen")).toBool()});
-    }
-    Q_EMIT reported();
-  }
-
- private:
-  static constexpr const char* kScript = R"(
-var plasma6 = typeof workspace.windowList === "function";
-var timer = new QTimer();
-timer.interval = 50;
-timer.timeout.connect(function () {
-    var order = workspace.stackingOrder !== undefined ? workspace.stackingOrder.slice()
-        : workspace.clientList().slice().sort(function (a, b) {
-              return a.stackingOrder - b.stackingOrder; });
-    var windows = [];
-    for (var i = 0; i < order.length; ++i) {
-        var w = order[i], g = w.frameGeometry;
-        windows.push({pid: w.pid, x: g.x, y: g.y, w: g.width, h: g.height,
-                      osd: w.onScreenDisplay, skipTaskbar: w.skipTaskbar,
-                      skipSwitcher: w.skipSwitcher, fullScreen: w.fullScreen});
-    }
-    var active = plasma6 ? workspace.activeWindow : workspace.activeClient;
-    callDBus("@SERVICE@", "/VelkinTest/Stacking", "org.velkintouch.TestStacking", "stacking",
-             JSON.stringify({active: active ? active.pid : 0, windows: windows}));
-});
-timer.start();
-)";
-  inline static const QString kPlugin = QStringLiteral("velkintouch-test-stacking");
-  QTemporaryDir folder_;
-};
 
 // A pointer of KWin's fake input: moves to a point and clicks there, as a user's mouse would.
 class FakePointer {
@@ -210,17 +99,7 @@ class KWinOverlay : public KWinFixture {
   }
   // Waits for a report of KWin's stacking order for which `done` holds.
   bool waitForProbe(const std::function<bool()>& done) {
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&probe, &StackingProbe::reported, &loop, &QEventLoop::quit);
-    limit.start(int(kWait.count()));
-    while (!done()) {
-      if (!limit.isActive()) return false;
-      loop.exec();
-    }
-    return true;
+    return probe.waitFor(done, int(kWait.count()));
   }
   qint64 overlayPid() const { return overlay.processId(); }
   qint64 clientPid(std::size_t index) const { return clients[index]->processId(); }
@@ -312,5 +191,3 @@ TEST_F(KWinOverlay, AClickOnItReachesTheWindowBelow) {
 
 }  // namespace
 }  // namespace vt::test
-
-#include "overlay_test.moc"
