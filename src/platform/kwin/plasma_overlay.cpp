@@ -40,9 +40,9 @@ class Shell {
     if (!interface) return;
     display_ = static_cast<wl_display*>(interface->nativeResourceForIntegration("wl_display"));
     if (!display_) return;
-    wl_event_queue* queue = wl_display_create_queue(display_);
+    queue_ = wl_display_create_queue(display_);
     auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue_);
     wl_registry* registry = wl_display_get_registry(wrapped);
     wl_proxy_wrapper_destroy(wrapped);
     static const wl_registry_listener listener{
@@ -61,13 +61,14 @@ class Shell {
         },
         [](void*, wl_registry*, std::uint32_t) {}};
     wl_registry_add_listener(registry, &listener, this);
-    wl_display_roundtrip_queue(display_, queue);
+    wl_display_roundtrip_queue(display_, queue_);
     // The globals stay bound for the program's life; the registry is no longer needed.
     wl_registry_destroy(registry);
     if (!compositor_) shell_ = nullptr;
   }
 
   wl_display* display_ = nullptr;
+  wl_event_queue* queue_ = nullptr;
   org_kde_plasma_shell* shell_ = nullptr;
   wl_compositor* compositor_ = nullptr;
   std::uint32_t version_ = 0;
