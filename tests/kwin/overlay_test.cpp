@@ -4,6 +4,13 @@
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QImage>
 #include <cstring>
 
 #include "fake-input-client-protocol.h"
@@ -60,6 +67,35 @@ class FakePointer {
   org_kde_kwin_fake_input* input_ = nullptr;
 };
 
+// What KWin shows at a point of the screen, through its own screenshot interface (the test
+// program's desktop entry, written by with-kwin.sh, allows it); black when KWin refuses.
+QColor shownAt(Point at) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return Qt::black;
+  QDBusMessage reply = KWinFixture::callKWin(
+      QStringLiteral("/org/kde/KWin/ScreenShot2"), QStringLiteral("org.kde.KWin.ScreenShot2"),
+      QStringLiteral("CaptureArea"),
+      {int(at.x), int(at.y), 1u, 1u, QVariantMap(),
+       QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]))});
+  ::close(ends[1]);
+  QByteArray data;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) data.append(buffer, n);
+  ::close(ends[0]);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+    ADD_FAILURE() << "no screenshot: " << reply.errorMessage().toStdString();
+    return Qt::black;
+  }
+  const QVariantMap results = qdbus_cast<QVariantMap>(reply.arguments().front());
+  const QImage image(reinterpret_cast<const uchar*>(data.constData()),
+                     results.value(QStringLiteral("width")).toInt(),
+                     results.value(QStringLiteral("height")).toInt(),
+                     results.value(QStringLiteral("stride")).toInt(),
+                     QImage::Format(results.value(QStringLiteral("format")).toInt()));
+  if (image.isNull() || data.size() < image.sizeInBytes()) return Qt::black;
+  return image.pixelColor(0, 0);
+}
+
 class KWinOverlay : public KWinFixture {
  protected:
   void SetUp() override {
@@ -104,6 +140,13 @@ class KWinOverlay : public KWinFixture {
   qint64 overlayPid() const { return overlay.processId(); }
   qint64 clientPid(std::size_t index) const { return clients[index]->processId(); }
 
+  // Whether KWin's screen shows the overlay's box (drawn in a colour of its own) at `topLeft`.
+  static bool boxDrawnAt(Point topLeft) {
+    const QColor colour = shownAt({topLeft.x + 150, topLeft.y + 150});
+    return std::abs(colour.red() - 26) < 8 && std::abs(colour.green() - 153) < 8 &&
+           std::abs(colour.blue() - 230) < 8;
+  }
+
   // Whether KWin shows the overlay at `topLeft`, as an on-screen display off the task bar and
   // the switcher, above the client's window, with the client's window active.
   bool overlayAboveClient(Point topLeft) {
@@ -127,6 +170,7 @@ TEST_F(KWinOverlay, StaysAboveNormalAndFullScreenWindowsWithoutTakingFocus) {
   EXPECT_TRUE(waitForProbe([&] { return overlayAboveClient(topLeft); }))
       << "overlay at place " << probe.place(overlayPid()) << ", client at "
       << probe.place(clientPid(0)) << ", active pid " << probe.activePid;
+  EXPECT_TRUE(waitForProbe([&] { return boxDrawnAt(topLeft); }));
 
   // A full-screen window goes above the normal ones; the overlay stays above it.
   session->send(kwincommand::fullScreen(id, true));
@@ -137,6 +181,8 @@ TEST_F(KWinOverlay, StaysAboveNormalAndFullScreenWindowsWithoutTakingFocus) {
   EXPECT_TRUE(waitForProbe([&] { return overlayAboveClient(topLeft); }))
       << "overlay at place " << probe.place(overlayPid()) << ", client at "
       << probe.place(clientPid(0)) << ", active pid " << probe.activePid;
+  EXPECT_TRUE(waitForProbe([&] { return boxDrawnAt(topLeft); }))
+      << "KWin shows " << shownAt({topLeft.x + 150, topLeft.y + 150}).name().toStdString();
 }
 
 TEST_F(KWinOverlay, ShownAgainElsewhereItIsStillAnOnScreenDisplay) {

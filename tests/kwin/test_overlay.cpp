@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
       layout.side = side;
       layout.box = {{0, 0}, {side, side}};
       layout.boxCornerRadius = 12;
-      layout.boxBackground = {vt::PanelColour::Role::fixed, 0.9, 0.9, 0.9, 0.9};
+      // A colour no window of the tests has, for the screenshots.
+      layout.boxBackground = {vt::PanelColour::Role::fixed, 0.1, 0.6, 0.9, 1};
       layout.line = {vt::PanelColour::Role::fixed, 0, 0, 0, 1};
       layout.lineWidth = 4;
       panel.layout(layout);
