@@ -16,7 +16,8 @@
 namespace vt::test {
 namespace {
 
-constexpr int kWaitMs = 10000;
+// The whole program starting, with sanitizers on a loaded machine, can take many seconds.
+constexpr int kWaitMs = 30000;
 
 // The session's tray host as Plasma's system tray offers it: the watcher that status-bar items
 // register with.
