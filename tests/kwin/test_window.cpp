@@ -1,7 +1,10 @@
 // A plain Wayland client for the KWin tests: one window with the title given as the first
-// argument, which prints every key it receives ("key <code> <text>") on its standard output.
+// argument, which prints every key it receives ("key <code> <text> <modifiers>") and every mouse
+// press ("press <x> <y>", in the window) on its standard output, and "enter" when the pointer
+// comes over it.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <cstdio>
 
@@ -12,6 +15,14 @@ class KeyWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override {
     std::printf("key %d %s %d\n", event->key(), event->text().toUtf8().constData(),
                 static_cast<int>(event->modifiers()));
+    std::fflush(stdout);
+  }
+  void enterEvent(QEnterEvent*) override {
+    std::puts("enter");
+    std::fflush(stdout);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    std::printf("press %d %d\n", event->position().toPoint().x(), event->position().toPoint().y());
     std::fflush(stdout);
   }
 };
