@@ -4,10 +4,7 @@
 #include <signal.h>
 
 #include <QDBusMessage>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QProcess>
-#include <QTimer>
 
 #include "kwin/kwin_fixture.h"
 
@@ -21,20 +18,6 @@ bool scriptLoaded() {
   return !answer.arguments().isEmpty() && answer.arguments().front().toBool();
 }
 
-// Waits, turning the event loop, until `done` holds.
-bool waitFor(const std::function<bool()>& done) {
-  QEventLoop loop;
-  QTimer turn;
-  QObject::connect(&turn, &QTimer::timeout, &loop, &QEventLoop::quit);
-  turn.start(20);
-  QDeadlineTimer deadline(10000);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    loop.exec();
-  }
-  return true;
-}
-
 TEST(KWinRestart, AKilledProgramsScriptIsReplacedAtTheNextStartAndRemovedAtExit) {
   ASSERT_FALSE(scriptLoaded());
   QProcess program;
@@ -44,7 +27,8 @@ TEST(KWinRestart, AKilledProgramsScriptIsReplacedAtTheNextStartAndRemovedAtExit)
   program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   program.start(QStringLiteral(VELKIN_PROGRAM), {});
   ASSERT_TRUE(program.waitForStarted());
-  ASSERT_TRUE(waitFor(scriptLoaded)) << "the program did not load its script";
+  ASSERT_TRUE(KWinFixture::waitFor(scriptLoaded, std::chrono::milliseconds(10000)))
+      << "the program did not load its script";
   ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
   ASSERT_TRUE(program.waitForFinished());
   EXPECT_TRUE(scriptLoaded());  // nobody removed it

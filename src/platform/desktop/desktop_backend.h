@@ -11,6 +11,7 @@ class EventTap;
 class FunctionLookup;
 class Keyboard;
 class MainQueue;
+class Panels;
 class Pointer;
 class RunningApplicationsSource;
 class Screens;
@@ -35,6 +36,9 @@ class DesktopBackend {
   // The running applications as the window system names them (before the XDG entries rename
   // them).
   virtual RunningApplicationsSource& runningApplications() = 0;
+  // The panels on this desktop: the toolkit's (`toolkit`, which outlives the back end), or the
+  // desktop's own where the toolkit's windows cannot do what a panel must.
+  virtual Panels& panels(Panels& toolkit) { return toolkit; }
 };
 
 // Picks the toolkit's display for the program's own windows before the toolkit starts. On
