@@ -195,8 +195,9 @@ function run(command) {
 var surface = null;
 var previous = "";
 
+// KWin may add " <2>" to a caption another window already has.
 function isSurface(window) {
-    return own(window) && window.caption === surfaceTitle;
+    return own(window) && String(window.caption).indexOf(surfaceTitle) === 0;
 }
 
 function cover() {
@@ -214,8 +215,11 @@ function cover() {
 }
 
 function takeOver(window) {
-    var active = activeWindow();
-    previous = active && active !== window && !isSurface(active) ? idOf(active) : "";
+    // A surface that follows another one at once keeps the window to give back.
+    if (!surface) {
+        var active = activeWindow();
+        previous = active && active !== window && !isSurface(active) ? idOf(active) : "";
+    }
     surface = window;
     window.keepAbove = true;
     window.noBorder = true;
