@@ -97,11 +97,10 @@ class WindowModeSurfaceWindow : public QRasterWindow {
   std::set<quint32> keys_;
 };
 
-KWinWindowModeSurface::KWinWindowModeSurface() {
+KWinWindowModeSurface::KWinWindowModeSurface() : usable_(available()) {
   applyTimer_.setSingleShot(true);
   applyTimer_.setInterval(0);
   QObject::connect(&applyTimer_, &QTimer::timeout, [this] { apply(); });
-  if (available()) window_ = std::make_unique<WindowModeSurfaceWindow>(*this);
 }
 
 KWinWindowModeSurface::~KWinWindowModeSurface() = default;
@@ -146,7 +145,7 @@ void KWinWindowModeSurface::windowModeChanged(bool on) {
 }
 
 bool KWinWindowModeSurface::wanted() const {
-  return window_ != nullptr && !dismissed_ && (hides_ > 0 || badge_);
+  return usable_ && !dismissed_ && (hides_ > 0 || badge_);
 }
 
 bool KWinWindowModeSurface::isShown() const {
@@ -154,16 +153,17 @@ bool KWinWindowModeSurface::isShown() const {
 }
 
 void KWinWindowModeSurface::schedule() {
-  if (window_ != nullptr && !applyTimer_.isActive()) applyTimer_.start();
+  if (usable_ && !applyTimer_.isActive()) applyTimer_.start();
 }
 
 void KWinWindowModeSurface::apply() {
-  if (window_ == nullptr) return;
-  const bool show = wanted() || (window_->isVisible() && window_->holding());
+  const bool show = wanted() || (window_ != nullptr && window_->holding());
   if (!show) {
-    if (window_->isVisible()) window_->hide();
+    // Gone rather than hidden: its buffer is as large as the screens.
+    window_.reset();
     return;
   }
+  if (window_ == nullptr) window_ = std::make_unique<WindowModeSurfaceWindow>(*this);
   const qreal scale = QGuiApplication::primaryScreen() != nullptr
                           ? QGuiApplication::primaryScreen()->devicePixelRatio()
                           : 1.0;

@@ -29,7 +29,8 @@ class WindowModeSurfaceWindow;
 // the program off or quitting), whatever still asks for it, and comes back only when asked anew;
 // a button or key held down on it keeps it until released, so the release reaches no window
 // either. Changes take effect on the next turn of the event loop, so a show and a hide in the
-// same turn (the badge drawn once at start) put nothing on the screen.
+// same turn (the badge drawn once at start) put nothing on the screen. The toolkit window exists
+// only while shown: its buffer is as large as all the screens together.
 //
 // Where the toolkit's windows are not KWin's (Qt's offscreen platform), nothing is shown and the
 // pointer is left alone. Main thread only.
@@ -78,7 +79,8 @@ class KWinWindowModeSurface : public Pointer {
   // Input held down on the surface went up (or the surface lost it).
   void released();
 
-  std::unique_ptr<WindowModeSurfaceWindow> window_;
+  const bool usable_;
+  std::unique_ptr<WindowModeSurfaceWindow> window_;  // while shown
   QTimer applyTimer_;
   int hides_ = 0;
   bool badge_ = false;
