@@ -9,11 +9,8 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "platform/kwin/fake_input.h"
 #include "platform/kwin/kwin_state.h"
-
-struct wl_display;
-struct wl_registry;
-struct org_kde_kwin_fake_input;
 
 namespace vt {
 
@@ -40,8 +37,8 @@ class KWinKeyboard : public Keyboard {
   KWinKeyboard& operator=(const KWinKeyboard&) = delete;
 
   // The compositor offers the protocol with keys; why not when it does not.
-  bool isAvailable() const { return fakeInput_ != nullptr; }
-  const std::string& failureReason() const { return failure_; }
+  bool isAvailable() const { return input_.fakeInput() != nullptr; }
+  const std::string& failureReason() const { return input_.failureReason(); }
 
   void postKey(int code, bool down, std::uint64_t flags) override;
   void postKeyToPid(int pid, int code, bool down, std::uint64_t flags) override;
@@ -60,11 +57,8 @@ class KWinKeyboard : public Keyboard {
   void sessionChanged();
 
   KWinSession& session_;
-  wl_display* display_ = nullptr;
-  wl_registry* registry_ = nullptr;
-  org_kde_kwin_fake_input* fakeInput_ = nullptr;
+  FakeInputConnection input_;
   std::unique_ptr<QSocketNotifier> reader_;
-  std::string failure_;
   std::optional<int> waitingFor_;
   std::deque<PendingKey> pending_;
   QTimer focusTimer_;
