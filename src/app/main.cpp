@@ -260,8 +260,9 @@ std::optional<std::string> optionValue(const QStringList& arguments, const QStri
 // (a "?" on screen, a window settling, momentum held back) comes to its end first.
 constexpr double kPlaybackSettleSeconds = 1.0;
 
-// After the status icon's first look at its panel (half a second after start).
-constexpr int kHeapTrimDelayMs = 2000;
+// After the status icon's first look at its panel (half a second after start), still within the
+// start: nothing wakes the program after it.
+constexpr int kHeapTrimDelayMs = 1000;
 
 }  // namespace
 
