@@ -58,6 +58,14 @@ std::vector<RestingMemory::Mapping> readOnlyFileMappings(bool withPages) {
   const int pagemap = withPages ? open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC) : -1;
   char line[4096];
   while (std::fgets(line, sizeof line, maps)) {
+    // A line longer than the buffer (a long path) is passed over whole: its rest must not be
+    // read as a line of its own.
+    if (!std::strchr(line, '\n') && !std::feof(maps)) {
+      int c = 0;
+      while ((c = std::fgetc(maps)) != EOF && c != '\n') {
+      }
+      continue;
+    }
     RestingMemory::Mapping mapping;
     char permissions[8] = {};
     unsigned major = 0, minor = 0;
