@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,6 +92,46 @@ TEST(RestingMemory, NeverDropsAPageTheProgramWroteTo) {
   EXPECT_EQ(file.bytes[kLate * kPage], 'w');
   EXPECT_EQ(file.bytes[kLate * kPage + 1], static_cast<char>(kLate));
   EXPECT_FALSE(file.resident().empty());
+}
+
+// The rest of a mapping's line that does not fit the reader's buffer (a long path) is not a line
+// of its own: a path made to look like a mapping there is not taken for one.
+TEST(RestingMemory, ALongPathIsNotReadAsAMapping) {
+  MappedFile first;
+  ASSERT_NE(first.bytes, MAP_FAILED);
+  // Where paths start in this process's mapping lines.
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  std::size_t pathColumn = 0;
+  const std::string firstPath = first.folder.filePath(QStringLiteral("pages")).toStdString();
+  for (const QByteArray& line : maps.readAll().split('\n'))
+    if (line.endsWith(firstPath.c_str())) pathColumn = static_cast<std::size_t>(line.indexOf('/'));
+  ASSERT_GT(pathColumn, 0u);
+
+  // The reader takes 4095 characters of a line at a time.
+  const std::string fake = "7f0000000000-7f0000001000 r--p 00000000 00:00 1 /fake";
+  const std::size_t fakeAt = 4095 - pathColumn;
+  std::string path = first.folder.path().toStdString() + "/";
+  while (path.size() < fakeAt)
+    path += (path.size() % 200 == 0 || path.size() + 1 == fakeAt) ? '/' : 'a';
+  path += fake;
+  ASSERT_EQ(path.find(fake), fakeAt);
+  // Its folders, one by one (each name is short enough; the path as a whole is not).
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1))
+    mkdir(path.substr(0, slash).c_str(), 0700);
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << std::strerror(errno);
+  path += "/file";
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  ASSERT_EQ(write(fd, "x", 1), 1);
+  void* mapped = mmap(nullptr, kPage, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  ASSERT_NE(mapped, MAP_FAILED);
+
+  for (const auto& mapping : readOnlyFileMappings(false))
+    EXPECT_NE(mapping.start, std::uintptr_t{0x7f0000000000});
+  munmap(mapped, kPage);
 }
 
 // The font files Qt opened to draw text are closed once the window that drew it is gone.
