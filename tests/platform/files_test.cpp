@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/posix/own_environment.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_processes.h"
 
@@ -93,6 +94,20 @@ TEST(PosixProcessesTest, RunPassesArgumentsLiterallyWithoutAShell) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.output, "a b $(whoami) ; *\n");
   EXPECT_EQ(processes.run("/nonexistent/program", {}).exitCode, -1);
+}
+
+// What the program sets for its own toolkit (Qt's platform on Plasma, say) would otherwise make a
+// Qt application it starts run on that platform too; what the user set is passed on.
+TEST(PosixProcessesTest, StartedProgramsDoNotInheritWhatTheProgramSetForItself) {
+  ::setenv("VELKIN_TEST_USERS_CHOICE", "the user's", 1);
+  setForThisProgramOnly("VELKIN_TEST_USERS_CHOICE", "ours");
+  setForThisProgramOnly("VELKIN_TEST_OWN_CHOICE", "ours");
+  EXPECT_STREQ(std::getenv("VELKIN_TEST_OWN_CHOICE"), "ours");  // this program sees it
+  PosixProcesses processes;
+  auto result = processes.run(
+      "/bin/sh", {"-c", "echo \"${VELKIN_TEST_OWN_CHOICE-unset} ${VELKIN_TEST_USERS_CHOICE}\""});
+  EXPECT_EQ(result.output, "unset the user's\n");
+  ::unsetenv("VELKIN_TEST_USERS_CHOICE");
 }
 
 TEST(PathsTest, JoinAndLastComponent) {

@@ -9,6 +9,7 @@
 #include "platform/desktop/x11_backend.h"
 #include "platform/kwin/kwin_session.h"
 #include "platform/linux/linux_folders.h"
+#include "platform/posix/own_environment.h"
 
 namespace vt {
 namespace {
@@ -24,9 +25,12 @@ void prepareToolkitForDesktop() {
   const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
   const bool plasma =
       desktop != nullptr && std::string_view(desktop).find("KDE") != std::string_view::npos;
+  if (!plasma || !isSet("WAYLAND_DISPLAY")) return;
   // Xwayland only when Qt's Wayland platform is missing.
-  if (plasma && isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM"))
-    setenv("QT_QPA_PLATFORM", "wayland;xcb", 1);
+  setForThisProgramOnly("QT_QPA_PLATFORM", "wayland;xcb");
+  // KWin draws the title bars (server-side decorations). Merely asking whether Qt could draw
+  // its own loads the GL stack, about 55 MB resident for a program that never draws with GL.
+  setForThisProgramOnly("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
 }
 
 std::unique_ptr<DesktopBackend> chooseDesktopBackend(const Clock& clock, MainQueue& mainQueue,

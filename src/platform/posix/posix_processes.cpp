@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <thread>
 
-extern char** environ;
+#include "platform/posix/own_environment.h"
 
 namespace vt {
 namespace {
@@ -24,9 +24,10 @@ std::vector<char*> argumentVector(const std::string& program,
 // A program name without a slash is searched on PATH, as a user typing it would expect.
 int spawn(pid_t* pid, const std::string& program, char* const argv[],
           const posix_spawn_file_actions_t* actions) {
+  std::vector<char*> environment = environmentForChildren();
   if (program.find('/') != std::string::npos)
-    return posix_spawn(pid, program.c_str(), actions, nullptr, argv, environ);
-  return posix_spawnp(pid, program.c_str(), actions, nullptr, argv, environ);
+    return posix_spawn(pid, program.c_str(), actions, nullptr, argv, environment.data());
+  return posix_spawnp(pid, program.c_str(), actions, nullptr, argv, environment.data());
 }
 
 }  // namespace
