@@ -30,6 +30,8 @@ class KWinBackend : public DesktopBackend {
                                             std::string stateFile, std::string* failure);
 
   const char* name() const override { return "KWin"; }
+  // The program's link to its script, for what plays the user's input in KWin's coordinates.
+  const KWinConnection& connection() const { return *session_; }
   Screens& screens() override { return screens_; }
   Keyboard& keyboard() override { return keyboard_; }
   Accessibility& accessibility() override { return accessibility_; }

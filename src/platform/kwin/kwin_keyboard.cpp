@@ -3,7 +3,6 @@
 #include <wayland-client.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "fake-input-client-protocol.h"
@@ -19,24 +18,11 @@ constexpr std::uint32_t kKeysVersion = 4;
 // How long keys for one process wait for its window to become active.
 constexpr std::chrono::milliseconds kFocusWait{1000};
 
-struct Found {
-  std::uint32_t name = 0;
-  std::uint32_t version = 0;
-};
-
-void global(void* data, wl_registry*, std::uint32_t name, const char* interface,
-            std::uint32_t version) {
-  if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0)
-    *static_cast<Found*>(data) = {name, version};
-}
-
-void globalRemove(void*, wl_registry*, std::uint32_t) {}
-
-const wl_registry_listener kRegistryListener{global, globalRemove};
-
 }  // namespace
 
-KWinKeyboard::KWinKeyboard(KWinSession& session) : session_(session) {
+KWinKeyboard::KWinKeyboard(KWinSession& session)
+    : session_(session),
+      fakeInput_(kKeysVersion, "posts the key combinations bound to drawn letters", "post keys") {
   focusTimer_.setSingleShot(true);
   // The window did not come forward in time: its keys go nowhere rather than to another window.
   QObject::connect(&focusTimer_, &QTimer::timeout, [this] {
@@ -44,43 +30,10 @@ KWinKeyboard::KWinKeyboard(KWinSession& session) : session_(session) {
     pending_.clear();
   });
   QObject::connect(&session_, &KWinSession::changed, &focusTimer_, [this] { sessionChanged(); });
-  display_ = wl_display_connect(nullptr);
-  if (display_ == nullptr) {
-    failure_ = "no Wayland display";
-    return;
-  }
-  Found found;
-  registry_ = wl_display_get_registry(display_);
-  wl_registry_add_listener(registry_, &kRegistryListener, &found);
-  wl_display_roundtrip(display_);
-  if (found.name == 0 || found.version < kKeysVersion) {
-    failure_ = found.name == 0 ? "KWin offers no fake input to this program (its desktop entry "
-                                 "must list org_kde_kwin_fake_input)"
-                               : "KWin's fake input cannot post keys (version " +
-                                     std::to_string(found.version) + ")";
-    return;
-  }
-  fakeInput_ = static_cast<org_kde_kwin_fake_input*>(
-      wl_registry_bind(registry_, found.name, &org_kde_kwin_fake_input_interface, kKeysVersion));
-  org_kde_kwin_fake_input_authenticate(fakeInput_, "VelkinTouch",
-                                       "posts the key combinations bound to drawn letters");
-  wl_display_roundtrip(display_);
-  // The compositor's events are read as they come, so its messages never pile up.
-  reader_ = std::make_unique<QSocketNotifier>(wl_display_get_fd(display_), QSocketNotifier::Read);
-  QObject::connect(reader_.get(), &QSocketNotifier::activated, [this] {
-    if (wl_display_dispatch(display_) < 0) reader_->setEnabled(false);
-  });
-}
-
-KWinKeyboard::~KWinKeyboard() {
-  reader_.reset();
-  if (fakeInput_ != nullptr) org_kde_kwin_fake_input_destroy(fakeInput_);
-  if (registry_ != nullptr) wl_registry_destroy(registry_);
-  if (display_ != nullptr) wl_display_disconnect(display_);
 }
 
 void KWinKeyboard::key(std::uint32_t code, bool down) {
-  if (fakeInput_ == nullptr) return;
+  if (fakeInput_.get() == nullptr) return;
   // While a window is being brought forward, keys wait so their order is kept.
   if (waitingFor_) {
     pending_.push_back({code, down});
@@ -91,8 +44,9 @@ void KWinKeyboard::key(std::uint32_t code, bool down) {
 
 void KWinKeyboard::send(std::uint32_t code, bool down) {
   org_kde_kwin_fake_input_keyboard_key(
-      fakeInput_, code, down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
-  wl_display_flush(display_);
+      fakeInput_.get(), code,
+      down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+  fakeInput_.flush();
 }
 
 void KWinKeyboard::postKey(int code, bool down, std::uint64_t) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdint>
 #include <deque>
@@ -9,11 +8,8 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "platform/kwin/kwin_fake_input.h"
 #include "platform/kwin/kwin_state.h"
-
-struct wl_display;
-struct wl_registry;
-struct org_kde_kwin_fake_input;
 
 namespace vt {
 
@@ -35,13 +31,12 @@ class KWinKeyboard : public Keyboard {
  public:
   // `session` outlives the keyboard. Connects to the compositor of WAYLAND_DISPLAY.
   explicit KWinKeyboard(KWinSession& session);
-  ~KWinKeyboard() override;
   KWinKeyboard(const KWinKeyboard&) = delete;
   KWinKeyboard& operator=(const KWinKeyboard&) = delete;
 
   // The compositor offers the protocol with keys; why not when it does not.
-  bool isAvailable() const { return fakeInput_ != nullptr; }
-  const std::string& failureReason() const { return failure_; }
+  bool isAvailable() const { return fakeInput_.get() != nullptr; }
+  const std::string& failureReason() const { return fakeInput_.failureReason(); }
 
   void postKey(int code, bool down, std::uint64_t flags) override;
   void postKeyToPid(int pid, int code, bool down, std::uint64_t flags) override;
@@ -60,11 +55,7 @@ class KWinKeyboard : public Keyboard {
   void sessionChanged();
 
   KWinSession& session_;
-  wl_display* display_ = nullptr;
-  wl_registry* registry_ = nullptr;
-  org_kde_kwin_fake_input* fakeInput_ = nullptr;
-  std::unique_ptr<QSocketNotifier> reader_;
-  std::string failure_;
+  KWinFakeInput fakeInput_;
   std::optional<int> waitingFor_;
   std::deque<PendingKey> pending_;
   QTimer focusTimer_;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/kwin/kwin_fake_input.h"
+#include "platform/user_input.h"
+
+namespace vt {
+
+// The user's pointer and keyboard on KWin, worked through the fake-input protocol (version 4:
+// absolute motion and keys) on a Wayland connection of its own, so KWin routes what it posts as
+// it routes a real mouse's and keyboard's: to the window under the pointer, to the focused
+// window, through its own shortcuts. It needs nothing else of the program, and no X server. Main
+// thread.
+class KWinUserInput : public UserInput {
+ public:
+  // Screen points are counted from the primary screen's top-left corner, which `primaryOrigin`
+  // gives in KWin's logical coordinates when the pointer moves (never from the destructor).
+  // Connects to the compositor of WAYLAND_DISPLAY.
+  explicit KWinUserInput(std::function<Point()> primaryOrigin);
+
+  // KWin offers this program the protocol with absolute motion and keys; why not when it does
+  // not.
+  bool isAvailable() const { return fakeInput_.get() != nullptr; }
+  const std::string& failureReason() const { return fakeInput_.failureReason(); }
+
+  void movePointer(Point position) override;
+  void pressButton(MouseButton button, bool down) override;
+  void typeKey(std::uint16_t keyCode) override;
+
+ private:
+  std::function<Point()> primaryOrigin_;
+  KWinFakeInput fakeInput_;
+};
+
+}  // namespace vt
