@@ -1,7 +1,9 @@
 // A plain Wayland client for the KWin tests: one window with the title given as the first
-// argument, which prints every key it receives ("key <code> <text>") on its standard output.
+// argument, which prints every key it receives ("key <code> <text> <modifiers>") and every press
+// of a pointer button ("button <Qt's button>") on its standard output.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <cstdio>
 
@@ -12,6 +14,10 @@ class KeyWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override {
     std::printf("key %d %s %d\n", event->key(), event->text().toUtf8().constData(),
                 static_cast<int>(event->modifiers()));
+    std::fflush(stdout);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    std::printf("button %d\n", static_cast<int>(event->button()));
     std::fflush(stdout);
   }
 };
