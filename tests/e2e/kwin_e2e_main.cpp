@@ -29,10 +29,12 @@ class KWinHelper : public test::KWinFixture {
   using KWinFixture::session;
   using KWinFixture::SetUp;
   using KWinFixture::TearDown;
-  using KWinFixture::waitForInfo;
   using KWinFixture::windowInfo;
   void TestBody() override {}
 };
+
+// How long the desktop waits for KWin and the client while it sets the window up.
+constexpr std::chrono::milliseconds kSessionWait{static_cast<int>(kWait * 1000)};
 
 // Qt's numbers for the modifiers and the pointer's buttons, as the test client prints them.
 constexpr long kShift = 0x02000000, kControl = 0x04000000, kAlt = 0x08000000;
@@ -60,7 +62,19 @@ class KWinDesktop : public Desktop {
       whyNot = "the script did not load into KWin";
       return false;
     }
-    id_ = kwin_.openWindow("velkin e2e");
+    const std::string title = "velkin e2e";
+    id_ = kwin_.openWindow(title);
+    // On a loaded machine a Qt client may take longer to map its window than the KWin tests
+    // wait; the client is running, so its window is waited for as long as the program is.
+    if (id_.empty() && !kwin_.clients.empty()) {
+      kwin_.session->waitUntil(
+          [&] {
+            for (const KWinWindow& window : kwin_.session->state().windows)
+              if (window.caption == title) id_ = window.id;
+            return !id_.empty();
+          },
+          kSessionWait);
+    }
     if (id_.empty()) {
       whyNot = "KWin never reported the test window";
       return false;
@@ -69,13 +83,13 @@ class KWinDesktop : public Desktop {
     // own at start, and only one may report.
     kwin_.session->send(kwincommand::frame(id_, geometry));
     kwin_.session->send(kwincommand::activate(id_));
-    if (!kwin_.waitForInfo(
-            id_, [&](const QVariantMap& info) { return KWinHelper::frameOf(info) == geometry; })) {
+    // KWin's answer changes with its own work, which the script reports.
+    if (!kwin_.session->waitUntil([&] { return frame() == geometry; }, kSessionWait)) {
       whyNot = "KWin did not place the test window";
       return false;
     }
     if (!kwin_.session->waitUntil([&] { return kwin_.session->state().active == id_; },
-                                  std::chrono::milliseconds(5000))) {
+                                  kSessionWait)) {
       whyNot = "the test window did not become active";
       return false;
     }
