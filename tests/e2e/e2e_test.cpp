@@ -45,8 +45,9 @@ TEST_F(EndToEnd, ALetterBoundToAKeyCombinationReachesTheFocusedClientAsThatCombi
 // without the program.
 TEST_F(EndToEnd, TheUsersKeysAndClicksReachTheWindowBetweenGestures) {
   ASSERT_TRUE(run.play(hand().key(kK).wait(0.2).click().wait(0.2)));
-  EXPECT_TRUE(waitFor([&] { return desktop->clientReceived({'k', false, false, false}); }))
-      << report();
+  EXPECT_TRUE(waitFor([&] {
+    return desktop->clientReceived({'k', false, false, false});
+  })) << report();
   EXPECT_TRUE(waitFor([&] { return desktop->buttonPresses(1) == 1; })) << report();
   expectCleanExit();
 }
