@@ -220,8 +220,7 @@ bool strokeColoured(Rgb colour) {
 // Xvfb with openbox, and an X client's window.
 class X11Desktop : public Desktop {
  public:
-  explicit X11Desktop(std::unique_ptr<X11Connection> connection)
-      : connection(std::move(connection)) {}
+  explicit X11Desktop(std::unique_ptr<X11Connection> display) : connection(std::move(display)) {}
 
   bool openClient(const Rect& geometry, std::string& whyNot) override {
     XSetWindowBackground(connection->display(), connection->root(), kDesktopColour);
