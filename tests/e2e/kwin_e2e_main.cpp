@@ -134,8 +134,8 @@ class KWinDesktop : public Desktop {
   }
   int buttonPresses(unsigned button) override {
     int n = 0;
-    for (const std::string& line : lines("button "))
-      if (std::stoi(line.substr(7)) == qtButton(button)) ++n;
+    for (const std::string& line : lines("press "))
+      if (std::stoi(line.substr(6)) == qtButton(button)) ++n;
     return n;
   }
   std::string report() override { return "\n--- the client printed:\n" + kwin_.output(0); }

@@ -1,6 +1,6 @@
 // A plain Wayland client for the KWin tests: one window with the title given as the first
-// argument, which prints every key it receives ("key <code> <text> <modifiers>") and every press
-// of a pointer button ("button <Qt's button>") on its standard output.
+// argument, which prints every key it receives ("key <code> <text> <modifiers>") and every mouse
+// button pressed on it ("press <button>") on its standard output.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,7 +17,7 @@ class KeyWindow : public QWidget {
     std::fflush(stdout);
   }
   void mousePressEvent(QMouseEvent* event) override {
-    std::printf("button %d\n", static_cast<int>(event->button()));
+    std::printf("press %d\n", static_cast<int>(event->button()));
     std::fflush(stdout);
   }
 };
