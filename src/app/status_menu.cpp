@@ -1,26 +1,37 @@
 #include "app/status_menu.h"
 
+#include <algorithm>
+
 namespace vt {
 
 std::vector<StatusMenuItem> StatusMenu::standardItems(const std::string& version, Actions actions,
                                                       const std::string& touchpadProblem) {
+  using Row = StatusMenuRow;
   std::vector<StatusMenuItem> items{
-      {"켜짐", "", false, true, std::move(actions.toggleEnabled)},
+      {"켜짐", "", false, true, std::move(actions.toggleEnabled), Row::toggle},
       {},
-      {"설정…", ",", false, true, std::move(actions.openSettings)},
-      {"트랙패드 다시 연결", "", false, true, std::move(actions.reconnect)},
+      {"설정…", ",", false, true, std::move(actions.openSettings), Row::settings},
+      {"트랙패드 다시 연결", "", false, true, std::move(actions.reconnect), Row::reconnect},
       {},
-      {"업데이트 확인 (버전 " + version + ")", "", false, true, std::move(actions.checkUpdate)},
-      {"종료", "q", false, true, std::move(actions.quit)},
+      {"업데이트 확인 (버전 " + version + ")", "", false, true, std::move(actions.checkUpdate),
+       Row::checkUpdate},
+      {"종료", "q", false, true, std::move(actions.quit), Row::quit},
   };
   if (!touchpadProblem.empty())
-    items.insert(items.begin() + kReconnect + 1, {touchpadProblem, "", false, false, nullptr});
+    items.insert(items.begin() + kReconnect + 1,
+                 {touchpadProblem, "", false, false, nullptr, Row::touchpadProblem});
   return items;
 }
 
 void StatusMenu::setItems(std::vector<StatusMenuItem> items) {
   items_ = std::move(items);
   changed();
+}
+
+std::size_t StatusMenu::indexOf(StatusMenuRow row) const {
+  auto found = std::find_if(items_.begin(), items_.end(),
+                            [row](const StatusMenuItem& item) { return item.row == row; });
+  return static_cast<std::size_t>(found - items_.begin());
 }
 
 void StatusMenu::setChecked(std::size_t index, bool checked) {

@@ -7,6 +7,9 @@
 
 namespace vt {
 
+// Which of the shell's rows an item is, for finding it whatever rows come before it.
+enum class StatusMenuRow { other, toggle, settings, reconnect, touchpadProblem, checkUpdate, quit };
+
 // One row of the status menu. A row without a title is a separator.
 struct StatusMenuItem {
   std::string title;
@@ -16,6 +19,7 @@ struct StatusMenuItem {
   bool checked = false;
   bool enabled = true;
   std::function<void()> action;
+  StatusMenuRow row = StatusMenuRow::other;
 
   bool isSeparator() const { return title.empty(); }
 };
@@ -34,13 +38,11 @@ class StatusMenu {
     std::function<void()> quit = {};
   };
 
-  // Row positions in the standard menu (with a touchpad line, the rows after "트랙패드 다시
-  // 연결" move down by one).
+  // Positions of the standard menu's first rows, which no optional line comes before; the others
+  // are found with `indexOf`.
   static constexpr std::size_t kToggle = 0;
   static constexpr std::size_t kSettings = 2;
   static constexpr std::size_t kReconnect = 3;
-  static constexpr std::size_t kCheckUpdate = 5;
-  static constexpr std::size_t kQuit = 6;
 
   // "켜짐", separator, "설정…" (","), "트랙패드 다시 연결", separator,
   // "업데이트 확인 (버전 <version>)", "종료" ("q").
@@ -52,6 +54,9 @@ class StatusMenu {
   static constexpr const char* kAccessibilityDescription = "Velkin Touch";
 
   const std::vector<StatusMenuItem>& items() const { return items_; }
+  // The position of the first item of that row; past the end (which `trigger` and `setChecked`
+  // ignore) when there is none.
+  std::size_t indexOf(StatusMenuRow row) const;
   void setItems(std::vector<StatusMenuItem> items);
   void setChecked(std::size_t index, bool checked);
   bool dimmed() const { return dimmed_; }

@@ -58,7 +58,9 @@ TEST_F(AppDelegateTest, LaunchBuildsTheMenuStartsTheTrackpadAndWaitsForThePermis
   EXPECT_EQ(titles(), (std::vector<std::string>{"켜짐", "", "설정…", "트랙패드 다시 연결", "",
                                                 "업데이트 확인 (버전 1.2)", "종료"}));
   EXPECT_EQ(app.statusMenu().items()[StatusMenu::kSettings].keyEquivalent, ",");
-  EXPECT_EQ(app.statusMenu().items()[StatusMenu::kQuit].keyEquivalent, "q");
+  EXPECT_EQ(
+      app.statusMenu().items().at(app.statusMenu().indexOf(StatusMenuRow::quit)).keyEquivalent,
+      "q");
   EXPECT_FALSE(app.statusMenu().dimmed());
   EXPECT_EQ(touchSource.startCount(), 1);
   EXPECT_EQ(sim.accessibility.prompts(), 1);
@@ -79,7 +81,8 @@ TEST_F(AppDelegateTest, AMissingTouchpadIsShownInTheMenuAndToldAtStartAndOnRecon
   AppDelegate& app = launch();
   EXPECT_EQ(titles(), (std::vector<std::string>{"켜짐", "", "설정…", "트랙패드 다시 연결", problem,
                                                 "", "업데이트 확인 (버전 1.2)", "종료"}));
-  const StatusMenuItem& line = app.statusMenu().items()[StatusMenu::kReconnect + 1];
+  const StatusMenuItem& line =
+      app.statusMenu().items().at(app.statusMenu().indexOf(StatusMenuRow::touchpadProblem));
   EXPECT_FALSE(line.enabled);
   EXPECT_EQ(
       notifications.shown,

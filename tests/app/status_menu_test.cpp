@@ -31,6 +31,32 @@ TEST(StatusMenu, StandardRowsInOrderWithTheirKeys) {
   EXPECT_EQ(ran, (std::vector<std::string>{"toggle", "settings", "reconnect", "update", "quit"}));
 }
 
+// The touchpad line moves the rows below it; each is still found by what it is.
+TEST(StatusMenu, RowsAreFoundByWhatTheyAreWithOrWithoutTheTouchpadLine) {
+  for (const std::string problem : {"", "트랙패드를 열 수 없습니다"}) {
+    SCOPED_TRACE(problem);
+    std::string ran;
+    StatusMenu menu;
+    menu.setItems(StatusMenu::standardItems(
+        "2", {.checkUpdate = [&] { ran += "update "; }, .quit = [&] { ran += "quit"; }}, problem));
+    const std::vector<std::pair<StatusMenuRow, std::string>> expected = {
+        {StatusMenuRow::toggle, "켜짐"},
+        {StatusMenuRow::settings, "설정…"},
+        {StatusMenuRow::reconnect, "트랙패드 다시 연결"},
+        {StatusMenuRow::checkUpdate, "업데이트 확인 (버전 2)"},
+        {StatusMenuRow::quit, "종료"}};
+    for (const auto& [row, title] : expected)
+      EXPECT_EQ(menu.items().at(menu.indexOf(row)).title, title);
+    if (problem.empty())
+      EXPECT_EQ(menu.indexOf(StatusMenuRow::touchpadProblem), menu.items().size());
+    else
+      EXPECT_EQ(menu.items().at(menu.indexOf(StatusMenuRow::touchpadProblem)).title, problem);
+    menu.trigger(menu.indexOf(StatusMenuRow::checkUpdate));
+    menu.trigger(menu.indexOf(StatusMenuRow::quit));
+    EXPECT_EQ(ran, "update quit");
+  }
+}
+
 TEST(StatusMenu, ObserverHearsRealChangesOnlyAndDisabledRowsStayQuiet) {
   StatusMenu menu;
   int changes = 0;
@@ -64,7 +90,7 @@ TEST(StatusMenu, AnActionMayReplaceTheRowsWhileItRuns) {
                                             ++ran;
                                             menu.setItems({});
                                           }}));
-  menu.trigger(StatusMenu::kQuit);
+  menu.trigger(menu.indexOf(StatusMenuRow::quit));
   EXPECT_EQ(ran, 1);
   EXPECT_TRUE(menu.items().empty());
 }

@@ -149,6 +149,10 @@ TEST_F(X11AccessibilityTest, PositionAndSizeAreTheFrame) {
   EXPECT_TRUE(framed(id, {{310, 220}, {500, 380}}));
   EXPECT_EQ(attributeAs<Point>(*accessibility, window, ax::kPosition), (Point{310, 220}));
   EXPECT_FALSE(accessibility->setAttribute(window, ax::kPosition, Size{1, 1}));  // wrong type
+  // A size of nothing or less is refused, not left to the manager to make something of.
+  EXPECT_FALSE(accessibility->setAttribute(window, ax::kSize, Size{0, 380}));
+  EXPECT_FALSE(accessibility->setAttribute(window, ax::kSize, Size{500, -1}));
+  EXPECT_EQ(frameOf(id), (Rect{{310, 220}, {500, 380}}));
 
   // A window the manager keeps maximized keeps the frame it shows when it is moved.
   ASSERT_TRUE(windows->setMaximized(id, true));

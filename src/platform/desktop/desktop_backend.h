@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vt {
@@ -25,16 +26,38 @@ class DesktopBackend {
   virtual ~DesktopBackend() = default;
   // "X11" or "KWin", for messages.
   virtual const char* name() const = 0;
-  virtual Screens& screens() = 0;
-  virtual Keyboard& keyboard() = 0;
-  virtual Accessibility& accessibility() = 0;
-  virtual WindowList& windowList() = 0;
-  virtual Pointer& pointer() = 0;
-  virtual EventTap& eventTap() = 0;
-  virtual FunctionLookup& functions() = 0;
+  Screens& screens() { return services().screens; }
+  Keyboard& keyboard() { return services().keyboard; }
+  Accessibility& accessibility() { return services().accessibility; }
+  WindowList& windowList() { return services().windowList; }
+  Pointer& pointer() { return services().pointer; }
+  EventTap& eventTap() { return services().eventTap; }
+  FunctionLookup& functions() { return services().functions; }
   // The running applications as the window system names them (before the XDG entries rename
   // them).
-  virtual RunningApplicationsSource& runningApplications() = 0;
+  RunningApplicationsSource& runningApplications() { return services().runningApplications; }
+
+ protected:
+  // What a back end hands out, each part of the back end.
+  struct Services {
+    Screens& screens;
+    Keyboard& keyboard;
+    Accessibility& accessibility;
+    WindowList& windowList;
+    Pointer& pointer;
+    EventTap& eventTap;
+    FunctionLookup& functions;
+    RunningApplicationsSource& runningApplications;
+  };
+
+  // Called by the back end's constructor once its services are built (the base is built before
+  // them, so it cannot be handed them earlier).
+  void provide(const Services& services) { services_.emplace(services); }
+
+ private:
+  const Services& services() const { return services_.value(); }
+
+  std::optional<Services> services_;
 };
 
 // Picks the toolkit's display for the program's own windows before the toolkit starts. On

@@ -32,14 +32,6 @@ class KWinBackend : public DesktopBackend {
   const char* name() const override { return "KWin"; }
   // The program's link to its script, for what plays the user's input in KWin's coordinates.
   const KWinConnection& connection() const { return *session_; }
-  Screens& screens() override { return screens_; }
-  Keyboard& keyboard() override { return keyboard_; }
-  Accessibility& accessibility() override { return accessibility_; }
-  WindowList& windowList() override { return windowList_; }
-  Pointer& pointer() override { return pointer_; }
-  EventTap& eventTap() override { return eventTap_; }
-  FunctionLookup& functions() override { return functions_; }
-  RunningApplicationsSource& runningApplications() override { return applications_; }
 
  private:
   // Wayland lets a client set the pointer's image over its own surfaces only.

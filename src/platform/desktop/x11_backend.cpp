@@ -10,6 +10,9 @@ std::unique_ptr<X11Backend> X11Backend::open(const Clock& clock, MainQueue& main
 
 X11Backend::X11Backend(std::unique_ptr<X11Connection> connection, const Clock& clock,
                        MainQueue& mainQueue)
-    : x11_(std::move(connection)), eventTap_(clock, mainQueue) {}
+    : x11_(std::move(connection)), eventTap_(clock, mainQueue) {
+  provide(
+      {screens_, keyboard_, accessibility_, windowList_, pointer_, eventTap_, functions_, source_});
+}
 
 }  // namespace vt

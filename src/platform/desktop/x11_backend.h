@@ -25,14 +25,6 @@ class X11Backend : public DesktopBackend {
   static std::unique_ptr<X11Backend> open(const Clock& clock, MainQueue& mainQueue);
 
   const char* name() const override { return "X11"; }
-  Screens& screens() override { return screens_; }
-  Keyboard& keyboard() override { return keyboard_; }
-  Accessibility& accessibility() override { return accessibility_; }
-  WindowList& windowList() override { return windowList_; }
-  Pointer& pointer() override { return pointer_; }
-  EventTap& eventTap() override { return eventTap_; }
-  FunctionLookup& functions() override { return functions_; }
-  RunningApplicationsSource& runningApplications() override { return source_; }
 
  private:
   X11Backend(std::unique_ptr<X11Connection> connection, const Clock& clock, MainQueue& mainQueue);

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
 // The script is a resource of this static library, which the linker would otherwise leave out.
@@ -68,12 +69,14 @@ std::unique_ptr<KWinSession> KWinSession::start(std::chrono::milliseconds wait,
 
   std::unique_ptr<KWinSession> session(new KWinSession());
   session->kwinOwner_ = owner.value();
-  if (!session->folder_.isValid()) return fail("no private folder for the KWin script");
+  // Needed only until KWin has read the script, which it does before the first report.
+  QTemporaryDir folder;
+  if (!folder.isValid()) return fail("no private folder for the KWin script");
   if (!bus.registerObject(QString::fromLatin1(kObjectPath), session.get(),
                           QDBusConnection::ExportScriptableSlots))
     return fail("the D-Bus object for KWin could not be registered");
 
-  const QString path = session->folder_.filePath(QStringLiteral("velkintouch.js"));
+  const QString path = folder.filePath(QStringLiteral("velkintouch.js"));
   QFile file(path);
   const QString text = scriptText(bus.baseService());
   if (text.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||

@@ -3,7 +3,6 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QObject>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
 #include <deque>
@@ -27,7 +26,9 @@ namespace vt {
 // waiting. Calls from anyone but KWin are refused.
 //
 // The script is written into a private folder and loaded under the plugin name "velkintouch",
-// first unloading one a previous run left behind; the destructor tells it to stop and unloads it.
+// first unloading one a previous run left behind. KWin reads the file when it starts the script,
+// so the folder goes as soon as the script has reported (or failed to): a run that is killed
+// leaves no file behind. The destructor tells the script to stop and unloads it.
 class KWinSession : public QObject, protected QDBusContext, public KWinConnection {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.velkintouch.KWinBridge")
@@ -69,7 +70,6 @@ class KWinSession : public QObject, protected QDBusContext, public KWinConnectio
   void applyExpected();
 
   QString kwinOwner_;
-  QTemporaryDir folder_;
   KWinState received_;  // as KWin last said
   KWinState state_;     // the same with the frames written since
   bool reported_ = false;

@@ -2,8 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "platform/accessibility.h"
+#include "platform/linux/window_manager_accessibility.h"
 #include "platform/linux/x11_types.h"
 #include "platform/linux/x11_windows.h"
 
@@ -11,23 +12,9 @@ namespace vt {
 
 class X11Connection;
 
-// The accessibility interface on an X display: other applications' windows as elements, built
-// from what EWMH and ICCCM tell of them (main thread).
-//
-// X11 has no tree of controls, so the elements are few and made up from the windows:
-// - the system-wide element ("AXSystemWide"), which answers `elementAtPosition`;
-// - an application per process id ("AXApplication"): "AXFrontmost" (read; writing true
-//   activates its focused window), "AXFocusedWindow" (the active window when it is one of the
-//   process's, else its front window), "AXChildren" (its windows, front to back);
-// - a window per managed client window ("AXWindow"), subrole "AXDialog" for dialog-type and
-//   transient windows and "AXStandardWindow" for the others: "AXTitle", "AXPosition" and
-//   "AXSize", "AXMinimized", "AXFullScreen", "AXMain" (it is its application's focused window;
-//   writing true activates it), "AXParent" (its application), "AXZoomButton" and "AXChildren"
-//   (the zoom button); actions "AXRaise" (raise and activate);
-// - the zoom button of a window the manager lets maximize ("AXButton", subrole
-//   "AXZoomButton"): "AXPress" toggles the manager's maximized state, as the title bar's
-//   maximize button does.
-// There is no "AXDefaultButton" (the window mover then types Return) and no sheet.
+// The accessibility interface on an X display: other applications' windows as elements (see
+// `WindowManagerAccessibility`), built from what EWMH and ICCCM tell of them (main thread). A
+// window is each managed client window; dialog-type and transient windows are dialogs.
 //
 // Positions are in accessibility space: root-window pixels less the primary monitor's origin.
 // A window's position and size are those of its frame, title bar and borders included, as the
@@ -38,9 +25,8 @@ class X11Connection;
 // 0.1 s for the manager to restore it, as its borders may change with it.
 //
 // Changes go to the window manager, which acts on them asynchronously: a write returns when
-// the request is sent, and a read right after may still see the old state. Nothing here waits
-// for another application, so messaging timeouts have nothing to bound.
-class X11Accessibility : public Accessibility {
+// the request is sent, and a read right after may still see the old state.
+class X11Accessibility : public WindowManagerAccessibility<X11Window> {
  public:
   // `connection` is the main thread's and outlives every element handed out.
   explicit X11Accessibility(X11Connection& connection);
@@ -48,28 +34,31 @@ class X11Accessibility : public Accessibility {
   // True when the display is there and offers XTest, which the program's key posting needs. X11
   // asks no permission, so there is never a prompt.
   bool isTrusted(bool prompt) override;
-  AXElement systemWide() override;
-  AXElement application(int pid) override;
-  bool setMessagingTimeout(const AXElement& element, float seconds) override;
-  AXElement elementAtPosition(const AXElement& root, float x, float y) override;
-  std::optional<int> pid(const AXElement& element) override;
-  std::optional<AXValue> attribute(const AXElement& element, const std::string& name) override;
-  bool setAttribute(const AXElement& element, const std::string& name,
-                    const AXValue& value) override;
-  bool performAction(const AXElement& element, const std::string& action) override;
 
-  // The element of a client window.
-  AXElement window(X11Window window);
-  // The client window of a window element or of its zoom button; none for other elements.
-  static std::optional<X11Window> windowOf(const AXElement& element);
+ protected:
+  bool isReachable() override;
+  // Asking is the only way to find out.
+  bool hasWindow(const X11Window&) override { return true; }
+  std::optional<X11Window> windowAt(Point point) override;
+  std::optional<int> pidOf(const X11Window& window) override;
+  std::vector<X11Window> windowsOf(int pid) override;
+  std::optional<X11Window> activeWindow() override;
+  std::optional<std::string> title(const X11Window& window) override;
+  bool isDialog(const X11Window& window) override;
+  std::optional<Rect> frame(const X11Window& window) override;
+  std::optional<bool> isMinimized(const X11Window& window) override;
+  std::optional<bool> isFullScreen(const X11Window& window) override;
+  std::optional<bool> isMaximized(const X11Window& window) override;
+  bool canMaximize(const X11Window& window) override;
+  bool setFrame(const X11Window& window, std::optional<Point> origin,
+                std::optional<Size> size) override;
+  bool activate(const X11Window& window) override;
+  bool minimize(const X11Window& window) override;
+  bool setFullScreen(const X11Window& window, bool on) override;
+  bool setMaximized(const X11Window& window, bool on) override;
+  bool raise(const X11Window& window) override;
 
  private:
-  std::optional<X11Window> focusedWindowOf(int pid);
-  bool canMaximize(X11Window window);
-  std::optional<AXValue> applicationAttribute(int pid, const std::string& name);
-  std::optional<AXValue> windowAttribute(X11Window window, const std::string& name);
-  bool setWindowAttribute(X11Window window, const std::string& name, const AXValue& value);
-  bool setWindowFrame(X11Window window, std::optional<Point> origin, std::optional<Size> size);
   // Asks the manager to let go of the window's maximized state and waits a moment for it, so
   // that the frame extents read afterwards are those of the restored window.
   bool unmaximize(X11Window window);
