@@ -8,7 +8,7 @@ packages=(
   clang-14 libclang-rt-14-dev llvm-14
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n
+  qt6-base-dev qt6-base-private-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n
   libx11-dev libxi-dev libxtst-dev libxfixes-dev libxrandr-dev
   libevdev-dev libcurl4-openssl-dev libarchive-dev libsodium-dev
   xvfb openbox x11-apps xterm xdotool x11-utils fonts-nanum trayer

@@ -58,8 +58,9 @@ fi
 
 # KWin lets a client use its fake-input protocol (synthetic keys and pointer) only when the
 # desktop entry whose Exec is that client's program asks for it, as the program's own package
-# entry does. KWIN_FAKE_INPUT_PROGRAMS (paths separated by ':') get such entries here, in the
-# session's own data folder, before KWin reads the application database.
+# entry does; its screenshot D-Bus interface likewise. KWIN_FAKE_INPUT_PROGRAMS (paths separated
+# by ':') get such entries here, in the session's own data folder, before KWin reads the
+# application database.
 if [ -n "${KWIN_FAKE_INPUT_PROGRAMS:-}" ]; then
   mkdir -p "$XDG_DATA_HOME/applications"
   n=0
@@ -68,6 +69,7 @@ if [ -n "${KWIN_FAKE_INPUT_PROGRAMS:-}" ]; then
     n=$((n + 1))
     printf '%s\n' '[Desktop Entry]' 'Type=Application' "Name=fake input $n" "Exec=$program" \
       'NoDisplay=true' 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' \
+      'X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2' \
       >"$XDG_DATA_HOME/applications/velkin-fake-input-$n.desktop"
   done
   kbuildsycoca5 --noincremental >"$work/kbuildsycoca.log" 2>&1 || {
@@ -87,10 +89,15 @@ has_name() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
 }
+has_scripting() {
+  dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+    org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null | grep -q loadScript
+}
 ready=""
 for _ in $(seq 300); do
   kill -0 "$kwin_pid" 2>/dev/null || break
-  if [ -S "$XDG_RUNTIME_DIR/$socket" ] && has_name org.kde.KWin; then
+  # KWin takes its bus name before it has registered its scripting object.
+  if [ -S "$XDG_RUNTIME_DIR/$socket" ] && has_name org.kde.KWin && has_scripting; then
     ready=1
     break
   fi

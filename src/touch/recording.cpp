@@ -1,9 +1,11 @@
 #include "touch/recording.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <istream>
 #include <limits>
@@ -126,6 +128,10 @@ struct LineReader {
   }
 };
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The lines the recorder writes, read without building a JSON document: keys in the order and
 // spelling the recorder uses, no spaces. Anything else, well-formed or not, is left to the
 // general reader (nothing is returned), so every line gets the same result and the same
@@ -175,12 +181,67 @@ class ShapedLine {
   }
 
  private:
-  bool literal(std::string_view text) {
-    if (static_cast<std::size_t>(end_ - at_) < text.size() ||
-        std::string_view(at_, text.size()) != text)
-      return false;
-    at_ += text.size();
+  // Compared in place: the literals are short and known here, so no library call is needed.
+  template <std::size_t N>
+  bool literal(const char (&text)[N]) {
+    constexpr std::size_t size = N - 1;
+    if (static_cast<std::size_t>(end_ - at_) < size) return false;
+    for (std::size_t i = 0; i < size; ++i)
+      if (at_[i] != text[i]) return false;
+    at_ += size;
     return true;
+  }
+
+  // A JSON number token, its digits gathered as they are passed.
+  struct Token {
+    std::string_view text;
+    bool negative = false;
+    std::uint64_t digits = 0;  // the significant digits as a whole number, if `count` <= 19
+    int count = 0;             // digits before and after the point
+    int fraction = 0;          // digits after the point
+    bool exponent = false;
+    bool integral() const { return fraction == 0 && !exponent; }
+  };
+
+  int gather(Token& token) {
+    // Locals, so the loops keep them in registers.
+    const char* at = at_;
+    std::uint64_t digits = token.digits;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint64_t eight = 0;
+      while (end_ - at >= 8 && (std::memcpy(&eight, at, 8), allDigits(eight))) {
+        digits = digits * 100000000 + valueOfEightDigits(eight);
+        at += 8;
+      }
+    }
+    while (at != end_ && static_cast<unsigned char>(*at - '0') < 10) {
+      digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+      ++at;
+    }
+    const int count = static_cast<int>(at - at_);
+    at_ = at;
+    token.digits = digits;
+    token.count += count;
+    return count;
+  }
+
+  // Whether eight characters (read as one little-endian word) are all digits: each byte is 0x3N
+  // and N + 6 does not carry into the high half.
+  static bool allDigits(std::uint64_t eight) {
+    return ((eight & 0xF0F0F0F0F0F0F0F0) |
+            (((eight + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) == 0x3333333333333333;
+  }
+
+  // The number eight digits spell, the first one most significant: pairs, then fours, then all
+  // eight are combined with a multiplication each.
+  static std::uint64_t valueOfEightDigits(std::uint64_t eight) {
+    eight -= 0x3030303030303030;
+    eight = eight * 10 + (eight >> 8);
+    constexpr std::uint64_t mask = 0x000000FF000000FF;
+    constexpr std::uint64_t hundredAndMillion = 100 + (1000000ULL << 32);
+    constexpr std::uint64_t oneAndTenThousand = 1 + (10000ULL << 32);
+    return (((eight & mask) * hundredAndMillion) + (((eight >> 16) & mask) * oneAndTenThousand)) >>
+           32;
   }
 
   bool digits() {
@@ -189,62 +250,86 @@ class ShapedLine {
     return at_ != start;
   }
 
-  // A JSON number token; `integral` tells whether it has neither a fraction nor an exponent.
-  std::optional<std::string_view> token(bool& integral) {
+  std::optional<Token> token() {
+    Token token;
     const char* start = at_;
-    if (at_ != end_ && *at_ == '-') ++at_;
+    if (at_ != end_ && *at_ == '-') {
+      token.negative = true;
+      ++at_;
+    }
     const char* first = at_;
-    if (!digits() || (*first == '0' && at_ - first > 1)) return std::nullopt;
-    integral = true;
+    const int whole = gather(token);
+    if (whole == 0 || (*first == '0' && whole > 1)) return std::nullopt;
     if (at_ != end_ && *at_ == '.') {
       ++at_;
-      if (!digits()) return std::nullopt;
-      integral = false;
+      token.fraction = gather(token);
+      if (token.fraction == 0) return std::nullopt;
     }
     if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
       ++at_;
       if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
       if (!digits()) return std::nullopt;
-      integral = false;
+      token.exponent = true;
     }
-    return std::string_view(start, static_cast<std::size_t>(at_ - start));
+    token.text = std::string_view(start, static_cast<std::size_t>(at_ - start));
+    return token;
   }
 
   // A finite number, converted as the general reader converts it (whole numbers through a
-  // 64-bit integer, so "-0" is 0).
+  // 64-bit integer, so "-0" is 0). Most numbers a recorder writes are converted from their
+  // gathered digits at once: a whole number of up to 18 digits, or up to 2^53 divided by a power
+  // of ten up to 10^22, both exact in a double, so the one rounding of the division is the
+  // correctly rounded value. Longer ones go through the library's conversion.
   bool number(double& out) {
-    bool integral = false;
-    auto text = token(integral);
+    auto text = token();
     if (!text) return false;
-    if (integral) {
+    if (text->integral() && text->count <= 18) {
+      const auto value = static_cast<std::int64_t>(text->digits);
+      out = static_cast<double>(text->negative ? -value : value);
+      return true;
+    }
+    if (!text->exponent && text->count <= 19 && text->digits <= (std::uint64_t{1} << 53) &&
+        text->fraction <= 22) {
+      out = static_cast<double>(text->digits) / kPowersOfTen[text->fraction];
+      if (text->negative) out = -out;
+      return true;
+    }
+    const char* begin = text->text.data();
+    const char* end = begin + text->text.size();
+    if (text->integral()) {
       std::int64_t value = 0;
-      auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-      if (error != std::errc() || end != text->data() + text->size()) return false;
+      auto [stop, error] = std::from_chars(begin, end, value);
+      if (error != std::errc() || stop != end) return false;
       out = static_cast<double>(value);
       return true;
     }
-    auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), out);
-    return error == std::errc() && end == text->data() + text->size() && std::isfinite(out);
+    auto [stop, error] = std::from_chars(begin, end, out);
+    return error == std::errc() && stop == end && std::isfinite(out);
   }
 
   bool whole(std::int32_t& out) {
-    bool integral = false;
-    auto text = token(integral);
-    if (!text || !integral) return false;
-    auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), out);
-    return error == std::errc() && end == text->data() + text->size();
+    auto text = token();
+    if (!text || !text->integral()) return false;
+    if (text->count <= 9) {
+      const auto value = static_cast<std::int32_t>(text->digits);
+      out = text->negative ? -value : value;
+      return true;
+    }
+    const char* end = text->text.data() + text->text.size();
+    auto [stop, error] = std::from_chars(text->text.data(), end, out);
+    return error == std::errc() && stop == end;
   }
 
   bool touches(TouchFrame& out) {
     if (!literal("[")) return false;
     if (literal("]")) return true;
+    out.reserve(4);  // a hand seldom has more fingers down
     do {
-      TouchPoint t;
+      TouchPoint& t = out.emplace_back();
       if (!literal("[") || !whole(t.id) || !literal(",") || !whole(t.state) || !literal(",") ||
           !number(t.x) || !literal(",") || !number(t.y) || !literal(",") || !number(t.major) ||
           !literal("]"))
         return false;
-      out.push_back(t);
     } while (literal(","));
     return literal("]");
   }

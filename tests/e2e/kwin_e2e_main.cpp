@@ -36,21 +36,8 @@ class KWinHelper : public test::KWinFixture {
 // How long the desktop waits for KWin and the client while it sets the window up.
 constexpr std::chrono::milliseconds kSessionWait{static_cast<int>(kWait * 1000)};
 
-// Qt's numbers for the modifiers and the pointer's buttons, as the test client prints them.
+// Qt's numbers for the modifiers, as the test client prints them.
 constexpr long kShift = 0x02000000, kControl = 0x04000000, kAlt = 0x08000000;
-
-int qtButton(unsigned xButton) {
-  switch (xButton) {
-    case 1:
-      return 1;
-    case 2:
-      return 4;
-    case 3:
-      return 2;
-    default:
-      return 0;
-  }
-}
 
 class KWinDesktop : public Desktop {
  public:
@@ -132,12 +119,9 @@ class KWinDesktop : public Desktop {
     }
     return false;
   }
-  int buttonPresses(unsigned button) override {
-    int n = 0;
-    for (const std::string& line : lines("press "))
-      if (std::stoi(line.substr(6)) == qtButton(button)) ++n;
-    return n;
-  }
+  // The client prints where a press was, not which button: every press counts (the cases
+  // click the left button only).
+  int buttonPresses(unsigned) override { return static_cast<int>(lines("press ").size()); }
   std::string report() override { return "\n--- the client printed:\n" + kwin_.output(0); }
   // The program's own windows stay off this desktop: the cases watch the client's window and
   // what it receives, whichever way the toolkit would show the overlay on Wayland.

@@ -1,6 +1,7 @@
 // A plain Wayland client for the KWin tests: one window with the title given as the first
 // argument, which prints every key it receives ("key <code> <text> <modifiers>") and every mouse
-// button pressed on it ("press <button>") on its standard output.
+// press ("press <x> <y>", in the window) on its standard output, and "enter" when the pointer
+// comes over it.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,8 +17,12 @@ class KeyWindow : public QWidget {
                 static_cast<int>(event->modifiers()));
     std::fflush(stdout);
   }
+  void enterEvent(QEnterEvent*) override {
+    std::puts("enter");
+    std::fflush(stdout);
+  }
   void mousePressEvent(QMouseEvent* event) override {
-    std::printf("press %d\n", static_cast<int>(event->button()));
+    std::printf("press %d %d\n", event->position().toPoint().x(), event->position().toPoint().y());
     std::fflush(stdout);
   }
 };

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <sstream>
 
 namespace vt {
@@ -54,6 +57,16 @@ TEST(RecordingTest, ShapedAndGeneralReadersAgree) {
       R"({"t":1,"key":1.0})",
       R"({"t":1,"click":"le\u0066t"})",
       R"({"t":1,"touches":[[1,3,0,0,0],]})",
+      // Numbers near the edges of the short ways to convert them.
+      R"({"t":1,"pointer":[9007199254740992,-999999999999999999]})",
+      R"({"t":1,"pointer":[9007199254740993,1000000000000000000]})",
+      R"({"t":1,"pointer":[0.9007199254740992,0.9007199254740993]})",
+      R"({"t":1,"pointer":[0.0000000000000000000001,0.00000000000000000000001]})",
+      R"({"t":1,"pointer":[0.23076923076923078,-0.000]})",
+      R"({"t":1,"pointer":[12345678901234567890123.5,1e-400]})",
+      R"({"t":1,"key":-2147483648})",
+      R"({"t":1,"key":2147483648})",
+      R"({"t":1,"key":0999999999})",
   };
   for (const char* line : lines) {
     auto shaped = readRecordingLine(line, 7, LineReading::shapedFirst);
@@ -64,6 +77,33 @@ TEST(RecordingTest, ShapedAndGeneralReadersAgree) {
       EXPECT_EQ(std::signbit(eventTime(shaped.value())), std::signbit(eventTime(general.value())));
     } else {
       EXPECT_EQ(shaped.error(), general.error()) << line;
+    }
+  }
+}
+
+// Numbers as the recorder writes them (shortest round trip, up to 17 digits) read back to the
+// same bits by both readers.
+TEST(RecordingTest, WrittenNumbersReadBackToTheSameBits) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> share(0, 1);
+  std::uniform_int_distribution<int> scale(-8, 8);
+  std::vector<RecordedEvent> events;
+  for (int i = 0; i < 20000; ++i) {
+    const double a = share(random) * std::pow(10.0, scale(random));
+    const double b = std::bit_cast<double>(random() >> 2);  // any finite bits, tiny to huge
+    events.emplace_back(PointerMove{share(random), {a, i % 2 == 0 ? b : -b}});
+  }
+  for (LineReading reading : {LineReading::shapedFirst, LineReading::generalJson}) {
+    auto read = readRecording(writeRecording(events), reading);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    ASSERT_EQ(read->size(), events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      const auto& written = std::get<PointerMove>(events[i]);
+      const auto& back = std::get<PointerMove>(read->at(i));
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(back.position.x),
+                std::bit_cast<std::uint64_t>(written.position.x))
+          << writeRecordingLine(events[i]);
+      ASSERT_EQ(back, written) << writeRecordingLine(events[i]);
     }
   }
 }

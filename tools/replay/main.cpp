@@ -14,12 +14,15 @@
 
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "app/session_file.h"
 #include "replay_session.h"
 #include "touch/recording.h"
 
 namespace {
+
+constexpr std::size_t kReadPiece = 1 << 18;
 
 int usage() {
   std::cerr << "usage: velkintouch-replay [--desktop linux] [--config DIR] [--train LETTER] "
@@ -39,7 +42,7 @@ int stream(std::istream& in, vt::ReplaySession& session) {
     auto event = reader.next();
     if (!event) return fail(vt::describe(event.error()));
     if (!event.value()) break;
-    session.play(**event);
+    session.play(std::move(*std::move(event).value()));
   }
   session.finish();
   return 0;
@@ -48,6 +51,11 @@ int stream(std::istream& in, vt::ReplaySession& session) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The tool writes only through the C++ streams, so they need not keep in step with C's: kept in
+  // step, every character of a recording read from standard input is a call of its own (five
+  // times the time of reading the same file by name). Standard error stays tied to standard
+  // output, so an error still comes after the lines printed before it.
+  std::ios::sync_with_stdio(false);
   std::optional<std::string> configFolder;
   std::optional<std::string> devicePath;
   std::optional<std::string> trainingLetter;
@@ -86,7 +94,11 @@ int main(int argc, char** argv) {
     if (trace) session.trace();
   };
   if (!evemu && !wholeJson) {
+    // Read in large pieces: with the stream's own few kilobytes a long recording costs thousands
+    // of reads, each a trip into the kernel.
+    std::vector<char> buffer(kReadPiece);
     std::ifstream opened;
+    opened.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     if (*file != "-") {
       opened.open(*file, std::ios::binary);
       if (!opened) return fail("cannot read " + *file);
@@ -102,6 +114,6 @@ int main(int argc, char** argv) {
   if (const auto* error = std::get_if<std::string>(&events)) return fail(*error);
   vt::ReplaySession session(std::cout, configFolder, desktop);
   start(session);
-  session.run(std::get<std::vector<vt::RecordedEvent>>(events));
+  session.run(std::get<std::vector<vt::RecordedEvent>>(std::move(events)));
   return 0;
 }

@@ -47,6 +47,7 @@ ReplaySession::ReplaySession(std::ostream& out, const std::optional<std::string>
   // which would cost a file opened and a time stamp formatted for every line.
   buildDesktop();
   Platform platform = sim_.platform();
+  platform.panels = &panels_;
   if (desktop == ReplayDesktop::linuxDesktop) {
     linux_ = std::make_unique<SimLinuxDesktop>(sim_, notifications_);
     platform.launching = &linux_->launching();
@@ -64,7 +65,7 @@ ReplaySession::ReplaySession(std::ostream& out, const std::optional<std::string>
   DebugLog::shared().setListener(
       [this](const std::string& message) { out_ << "log " << message << '\n'; });
   sim_.record.setListener([this](const std::string& line) {
-    if (auto printed = printable(line)) out_ << *printed << '\n';
+    if (printed(line)) out_ << line << '\n';
   });
   origin_ = sim_.time.now();
 
@@ -87,11 +88,11 @@ ReplaySession::~ReplaySession() {
   DebugLog::shared().setListener(nullptr);
 }
 
-std::optional<std::string> ReplaySession::printable(const std::string& recordLine) {
-  const std::string kind = recordLine.substr(0, recordLine.find(' '));
+bool ReplaySession::printed(std::string_view recordLine) {
+  const std::string_view kind = recordLine.substr(0, recordLine.find(' '));
   for (const char* printed : kPrintedKinds)
-    if (kind == printed) return recordLine;
-  return std::nullopt;
+    if (kind == printed) return true;
+  return false;
 }
 
 void ReplaySession::buildDesktop() {
@@ -109,41 +110,42 @@ void ReplaySession::moveTimeTo(double recordingTime) {
   sim_.time.advanceTo(std::max(sim_.time.now(), origin_ + recordingTime));
 }
 
-void ReplaySession::deliver(const RecordedEvent& event) {
-  std::visit(Overloaded{
-                 [&](const PadFrame& frame) { touchSource_.deliver(frame.touches, frame.pad); },
-                 [&](const KeyDown& press) {
-                   TapEvent key;
-                   key.type = TapEventType::keyDown;
-                   key.keyCode = press.key;
-                   sim_.eventTap.inject(key);
-                 },
-                 [&](const PointerMove& move) {
-                   // Recordings give screen points with the origin at the top left.
-                   sim_.screens.setPointer({move.position.x, kScreenHeight - move.position.y});
-                 },
-                 [&](const Click& click) {
-                   TapEvent press;
-                   switch (click.button) {
-                     case MouseButton::left:
-                       press.type = TapEventType::leftMouseDown;
-                       break;
-                     case MouseButton::right:
-                       press.type = TapEventType::rightMouseDown;
-                       break;
-                     case MouseButton::middle:
-                       return;  // not an event the program listens to
-                   }
-                   // The button stays down for one poll of the pointer, as a quick click does.
-                   const std::uint32_t bit = click.button == MouseButton::left ? 1u : 2u;
-                   sim_.screens.setPressedMouseButtons(bit);
-                   sim_.eventTap.inject(press);
-                   sim_.time.runUntilIdle();
-                   sim_.time.advance(1.0 / 60);
-                   sim_.screens.setPressedMouseButtons(0);
-                 },
-             },
-             event);
+void ReplaySession::deliver(RecordedEvent& event) {
+  std::visit(
+      Overloaded{
+          [&](PadFrame& frame) { touchSource_.deliver(std::move(frame.touches), frame.pad); },
+          [&](const KeyDown& press) {
+            TapEvent key;
+            key.type = TapEventType::keyDown;
+            key.keyCode = press.key;
+            sim_.eventTap.inject(key);
+          },
+          [&](const PointerMove& move) {
+            // Recordings give screen points with the origin at the top left.
+            sim_.screens.setPointer({move.position.x, kScreenHeight - move.position.y});
+          },
+          [&](const Click& click) {
+            TapEvent press;
+            switch (click.button) {
+              case MouseButton::left:
+                press.type = TapEventType::leftMouseDown;
+                break;
+              case MouseButton::right:
+                press.type = TapEventType::rightMouseDown;
+                break;
+              case MouseButton::middle:
+                return;  // not an event the program listens to
+            }
+            // The button stays down for one poll of the pointer, as a quick click does.
+            const std::uint32_t bit = click.button == MouseButton::left ? 1u : 2u;
+            sim_.screens.setPressedMouseButtons(bit);
+            sim_.eventTap.inject(press);
+            sim_.time.runUntilIdle();
+            sim_.time.advance(1.0 / 60);
+            sim_.screens.setPressedMouseButtons(0);
+          },
+      },
+      event);
 }
 
 void ReplaySession::train(const std::string& letter) {
@@ -155,12 +157,12 @@ void ReplaySession::trace() {
       [this](const Transition& transition) { out_ << "trace " << describe(transition) << '\n'; });
 }
 
-void ReplaySession::run(const std::vector<RecordedEvent>& events) {
-  for (const auto& event : events) play(event);
+void ReplaySession::run(std::vector<RecordedEvent> events) {
+  for (auto& event : events) play(std::move(event));
   finish();
 }
 
-void ReplaySession::play(const RecordedEvent& event) {
+void ReplaySession::play(RecordedEvent event) {
   moveTimeTo(eventTime(event));
   deliver(event);
   sim_.time.runUntilIdle();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "actions/app_launcher.h"
@@ -13,6 +14,7 @@
 #include "platform/sim/sim_desktop_notifications.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_touch_source.h"
+#include "quiet_panels.h"
 #include "touch/recording.h"
 
 namespace vt {
@@ -54,9 +56,9 @@ class ReplaySession {
   ReplaySession(const ReplaySession&) = delete;
   ReplaySession& operator=(const ReplaySession&) = delete;
 
-  void run(const std::vector<RecordedEvent>& events);
+  void run(std::vector<RecordedEvent> events);
   // The same a piece at a time: each event in time order, then `finish` once.
-  void play(const RecordedEvent& event);
+  void play(RecordedEvent event);
   void finish();
   // Strokes from now on train `letter` instead of being recognised.
   void train(const std::string& letter);
@@ -64,12 +66,12 @@ class ReplaySession {
   // in its place among the other lines: "trace engine: idle → two fingers → undecided".
   void trace();
 
-  // The printed form of a record line, or nothing for effects the tool does not print.
-  static std::optional<std::string> printable(const std::string& recordLine);
+  // Whether a record line is one the tool prints (as it is).
+  static bool printed(std::string_view recordLine);
 
  private:
   void buildDesktop();
-  void deliver(const RecordedEvent& event);
+  void deliver(RecordedEvent& event);
   void moveTimeTo(double recordingTime);
 
   // The replay has no settings window to show.
@@ -81,6 +83,7 @@ class ReplaySession {
 
   std::ostream& out_;
   SimPlatform sim_;
+  QuietPanels panels_;
   std::unique_ptr<OpenCommandLaunching> launching_;
   SimTouchSource touchSource_{sim_.time};
   SimDesktopNotifications notifications_;

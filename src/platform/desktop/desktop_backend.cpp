@@ -24,8 +24,9 @@ void prepareToolkitForDesktop() {
   const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
   const bool plasma =
       desktop != nullptr && std::string_view(desktop).find("KDE") != std::string_view::npos;
-  if (plasma && isSet("WAYLAND_DISPLAY") && isSet("DISPLAY") && !isSet("QT_QPA_PLATFORM"))
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
+  // Xwayland only when Qt's Wayland platform is missing.
+  if (plasma && isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM"))
+    setenv("QT_QPA_PLATFORM", "wayland;xcb", 1);
 }
 
 std::unique_ptr<DesktopBackend> chooseDesktopBackend(const Clock& clock, MainQueue& mainQueue,

@@ -61,10 +61,10 @@ class DesktopBackend {
 };
 
 // Picks the toolkit's display for the program's own windows before the toolkit starts. On
-// Plasma with Wayland the overlay and the badge need windows the compositor neither manages nor
-// focuses; until they are layer-shell surfaces, the program's windows go through the session's
-// X server (Xwayland), where they are override-redirect windows as on X11. Leaves an explicit
-// QT_QPA_PLATFORM alone.
+// Plasma with Wayland they are KWin's own Wayland clients (the overlay and the badge KWin's
+// on-screen displays, see `PlasmaOverlay`), with the session's X server (Xwayland) only as the
+// fallback when Qt's Wayland platform is not installed. X11 sessions are left as they are, and
+// so is an explicit QT_QPA_PLATFORM.
 void prepareToolkitForDesktop();
 
 // The back end for this session, chosen once at start from its environment: KWin's when

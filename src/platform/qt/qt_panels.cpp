@@ -1,11 +1,13 @@
 #include "platform/qt/qt_panels.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QWindow>
 #include <cmath>
 
+#include "platform/kwin/plasma_overlay.h"
 #include "platform/qt/qt_geometry.h"
 #include "platform/qt/qt_screens.h"
 #include "platform/qt/x11_desktop.h"
@@ -78,17 +80,40 @@ FloatingWindow::FloatingWindow() {
   setFocusPolicy(Qt::NoFocus);
 }
 
+FloatingWindow::~FloatingWindow() = default;
+
 void FloatingWindow::moveToToolkitOrigin(Point origin) {
   const QPointF topLeft =
       toQt(Rect{origin, {double(width()), double(height())}}, QtScreens::primaryGeometry())
           .topLeft();
   move(static_cast<int>(std::lround(topLeft.x())), static_cast<int>(std::lround(topLeft.y())));
+  followPosition();
   if (isVisible()) raise();
+}
+
+void FloatingWindow::setToolkitGeometry(const QRect& geometry) {
+  setGeometry(geometry);
+  followPosition();
 }
 
 void FloatingWindow::orderFront() {
   show();
   raise();
+  // The window's surface exists from the first show on; the role goes to each new one.
+  if (!plasmaChecked_ && windowHandle()) {
+    plasmaChecked_ = true;
+    plasma_ = PlasmaOverlay::forWindow(*windowHandle());
+  }
+  if (plasma_) plasma_->shown(pos());
+}
+
+void FloatingWindow::orderOut() {
+  if (plasma_) plasma_->hiding();
+  hide();
+}
+
+void FloatingWindow::followPosition() {
+  if (plasma_ && isVisible()) plasma_->moveTo(pos());
 }
 
 void FloatingWindow::showEvent(QShowEvent* event) {
@@ -97,7 +122,10 @@ void FloatingWindow::showEvent(QShowEvent* event) {
 }
 
 void FloatingWindow::applyShape() {
-  if (x11::compositingManagerRunning())
+  // A Wayland compositor always composites, and Qt would make the mask the window's input
+  // region there, catching the clicks the window must let through.
+  if (QGuiApplication::platformName() == QLatin1String("wayland") ||
+      x11::compositingManagerRunning())
     clearMask();
   else
     setMask(QRegion(shape().toFillPolygon().toPolygon()));
@@ -438,10 +466,10 @@ void QtStrokePanel::layout(const StrokePanelLayout& layout) {
 
 void QtStrokePanel::setFrame(Rect frame) {
   const QRectF qt = toQt(frame, QtScreens::primaryGeometry());
-  window_->setGeometry(QRect(static_cast<int>(std::lround(qt.x())),
-                             static_cast<int>(std::lround(qt.y())),
-                             std::max(1, static_cast<int>(std::lround(qt.width()))),
-                             std::max(1, static_cast<int>(std::lround(qt.height())))));
+  window_->setToolkitGeometry(QRect(static_cast<int>(std::lround(qt.x())),
+                                    static_cast<int>(std::lround(qt.y())),
+                                    std::max(1, static_cast<int>(std::lround(qt.width()))),
+                                    std::max(1, static_cast<int>(std::lround(qt.height())))));
 }
 
 void QtStrokePanel::setOrigin(Point origin) {
@@ -457,7 +485,7 @@ void QtStrokePanel::orderFrontRegardless() {
 }
 
 void QtStrokePanel::orderOut() {
-  window_->hide();
+  window_->orderOut();
 }
 
 bool QtStrokePanel::isVisible() const {
@@ -502,7 +530,7 @@ void QtBadgePanel::orderFrontRegardless() {
 }
 
 void QtBadgePanel::orderOut() {
-  window_->hide();
+  window_->orderOut();
 }
 
 bool QtBadgePanel::isVisible() const {

@@ -8,15 +8,25 @@
 
 namespace vt {
 
+class PlasmaOverlay;
+
 // A floating top-level window that never takes focus and lets the mouse through, on every
 // workspace and above normal windows. Panel coordinates are toolkit space; the window converts.
+//
+// On X11 it is an override-redirect window that no window manager handles. On KWin's Wayland,
+// where a client can neither stack nor place its windows, it is KWin's on-screen display
+// (`PlasmaOverlay`); on another Wayland compositor it is a plain window placed by the compositor.
 class FloatingWindow : public QWidget {
  public:
   FloatingWindow();
+  ~FloatingWindow() override;
   // Moves the window so its bottom-left corner is at `origin` (toolkit space).
   void moveToToolkitOrigin(Point origin);
+  // Sets its frame in the toolkit's own coordinates (y down).
+  void setToolkitGeometry(const QRect& geometry);
   // Shows and raises it.
   void orderFront();
+  void orderOut();
   bool isExposed() const;
 
  protected:
@@ -25,6 +35,13 @@ class FloatingWindow : public QWidget {
   // The drawn part of the window, in widget coordinates. Without a compositing manager the
   // see-through corners would show black, so the window is then cut to this shape.
   virtual QPainterPath shape() const = 0;
+
+ private:
+  // Tells the compositor where the window is, where the compositor places it.
+  void followPosition();
+
+  std::unique_ptr<PlasmaOverlay> plasma_;
+  bool plasmaChecked_ = false;
 };
 
 // Resolves a panel colour against the application's palette (light or dark).
