@@ -124,7 +124,10 @@ class KWinDesktop : public Desktop {
   int buttonPresses(unsigned) override { return static_cast<int>(lines("press ").size()); }
   std::string report() override { return "\n--- the client printed:\n" + kwin_.output(0); }
   // The program's own windows stay off this desktop: the cases watch the client's window and
-  // what it receives, whichever way the toolkit would show the overlay on Wayland.
+  // what it receives, whichever way the toolkit shows the overlay on Wayland. (On Qt's Wayland
+  // platform, the program's own choice here, they pass as well; under LeakSanitizer that
+  // platform's memory kept to the end still needs its suppression. The cases of
+  // WindowModeEndedByTheUser will need it: the surface that sees the click and Escape is one.)
   void prepare(ProgramRun& run) override { run.setVariable("QT_QPA_PLATFORM", "offscreen"); }
 
  private:
