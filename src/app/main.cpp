@@ -216,7 +216,7 @@ struct DesktopServices {
     p.updateVerifier = &update.verifier;
     p.application = &update.application;
     p.dialogs = &dialogs;
-    p.panels = &panels;
+    p.panels = &desktop->panels(panels);
     p.pointer = &desktop->pointer();
     p.eventTap = &desktop->eventTap();
     p.loginItem = &loginItem;

@@ -36,8 +36,21 @@ class KWinHelper : public test::KWinFixture {
 // How long the desktop waits for KWin and the client while it sets the window up.
 constexpr std::chrono::milliseconds kSessionWait{static_cast<int>(kWait * 1000)};
 
-// Qt's numbers for the modifiers, as the test client prints them.
+// Qt's numbers for the modifiers and the pointer's buttons, as the test client prints them.
 constexpr long kShift = 0x02000000, kControl = 0x04000000, kAlt = 0x08000000;
+
+int qtButton(unsigned xButton) {
+  switch (xButton) {
+    case 1:
+      return 1;  // Qt::LeftButton
+    case 2:
+      return 4;  // Qt::MiddleButton
+    case 3:
+      return 2;  // Qt::RightButton
+    default:
+      return 0;
+  }
+}
 
 class KWinDesktop : public Desktop {
  public:
@@ -119,16 +132,16 @@ class KWinDesktop : public Desktop {
     }
     return false;
   }
-  // The client prints where a press was, not which button: every press counts (the cases
-  // click the left button only).
-  int buttonPresses(unsigned) override { return static_cast<int>(lines("press ").size()); }
+  int buttonPresses(unsigned button) override {
+    int n = 0;
+    for (const std::string& line : lines("press "))
+      if (std::stoi(line.substr(6)) == qtButton(button)) ++n;
+    return n;
+  }
   std::string report() override { return "\n--- the client printed:\n" + kwin_.output(0); }
-  // The program's own windows stay off this desktop: the cases watch the client's window and
-  // what it receives, whichever way the toolkit shows the overlay on Wayland. (On Qt's Wayland
-  // platform, the program's own choice here, they pass as well; under LeakSanitizer that
-  // platform's memory kept to the end still needs its suppression. The cases of
-  // WindowModeEndedByTheUser will need it: the surface that sees the click and Escape is one.)
-  void prepare(ProgramRun& run) override { run.setVariable("QT_QPA_PLATFORM", "offscreen"); }
+  // The program picks Qt's platform itself, as it does for a user (Wayland here): window mode's
+  // surface, which sees the click and Escape that end it, is one of its windows.
+  void prepare(ProgramRun&) override {}
 
  private:
   std::vector<std::string> lines(const std::string& prefix) {
@@ -182,5 +195,7 @@ int main(int argc, char** argv) {
   // The test's side needs no window of its own: an event loop and the session bus.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  // The programs the tests start choose their own.
+  qunsetenv("QT_QPA_PLATFORM");
   return RUN_ALL_TESTS();
 }

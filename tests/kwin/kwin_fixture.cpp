@@ -72,18 +72,22 @@ std::string KWinFixture::output(std::size_t index) {
   return outputs[index];
 }
 
-bool KWinFixture::waitForOutput(std::size_t index, const std::string& text) {
-  // The client's output arrives on its own pipe; it is read at each turn of the event loop.
+bool KWinFixture::waitFor(const std::function<bool()>& done, std::chrono::milliseconds wait) {
   QEventLoop loop;
   QTimer turn;
   QObject::connect(&turn, &QTimer::timeout, &loop, &QEventLoop::quit);
   turn.start(20);
-  QDeadlineTimer deadline(kWait.count());
-  while (output(index).find(text) == std::string::npos) {
+  QDeadlineTimer deadline(wait.count());
+  while (!done()) {
     if (deadline.hasExpired()) return false;
     loop.exec();
   }
   return true;
+}
+
+bool KWinFixture::waitForOutput(std::size_t index, const std::string& text) {
+  // The client's output arrives on its own pipe; it is read at each turn of the event loop.
+  return waitFor([&] { return output(index).find(text) != std::string::npos; });
 }
 
 Rect KWinFixture::frameOf(const QVariantMap& info) {

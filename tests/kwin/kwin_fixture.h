@@ -19,6 +19,10 @@ class KWinFixture : public ::testing::Test {
   // A call to KWin's own D-Bus interfaces and its answer.
   static QDBusMessage callKWin(const QString& path, const QString& interface, const QString& method,
                                const QVariantList& arguments = {});
+  // Turns the event loop until `done` holds or `wait` has passed; whether it held. For what
+  // arrives other than through the script's reports (a client's output, the program's own
+  // queue).
+  static bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds wait = kWait);
 
  protected:
   static constexpr std::chrono::milliseconds kWait{5000};

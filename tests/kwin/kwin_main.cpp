@@ -11,8 +11,9 @@ int main(int argc, char** argv) {
     std::fputs("KWin tests need a KWin session; run them through scripts/with-kwin.sh\n", stderr);
     return 1;
   }
-  // The program's side needs no window of its own here: an event loop and the session bus.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The program's side runs as the program does on Plasma: Qt on the session's Wayland, where
+  // its window-mode surface is one of KWin's windows.
+  qputenv("QT_QPA_PLATFORM", "wayland");
   QGuiApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -231,7 +231,7 @@ TEST_F(KWinOverlay, AClickOnItReachesTheWindowBelow) {
       << output(0);
   pointer.moveTo(centre);
   pointer.click();
-  EXPECT_TRUE(waitForOutput(0, "press 600 400\n")) << output(0);
+  EXPECT_TRUE(waitForOutput(0, "press 1 600 400\n")) << output(0);
   EXPECT_TRUE(waitForProbe([&] { return probe.activePid == clientPid(0); }));
 }
 

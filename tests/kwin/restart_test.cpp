@@ -6,12 +6,9 @@
 #include <optional>
 
 #include <QDBusMessage>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "kwin/kwin_fixture.h"
 
@@ -23,20 +20,6 @@ bool scriptLoaded() {
       QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"),
       QStringLiteral("isScriptLoaded"), {QString::fromLatin1(KWinSession::kPluginName)});
   return !answer.arguments().isEmpty() && answer.arguments().front().toBool();
-}
-
-// Waits, turning the event loop, until `done` holds.
-bool waitFor(const std::function<bool()>& done) {
-  QEventLoop loop;
-  QTimer turn;
-  QObject::connect(&turn, &QTimer::timeout, &loop, &QEventLoop::quit);
-  turn.start(20);
-  QDeadlineTimer deadline(10000);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    loop.exec();
-  }
-  return true;
 }
 
 bool isEmpty(const QTemporaryDir& folder) {
@@ -56,8 +39,11 @@ TEST(KWinRestart, AKilledProgramsScriptIsReplacedAtTheNextStartAndRemovedAtExit)
   program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   program.start(QStringLiteral(VELKIN_PROGRAM), {});
   ASSERT_TRUE(program.waitForStarted());
-  ASSERT_TRUE(waitFor(scriptLoaded)) << "the program did not load its script";
-  ASSERT_TRUE(waitFor([&] { return isEmpty(temporary); })) << "the script's file stayed";
+  ASSERT_TRUE(KWinFixture::waitFor(scriptLoaded, std::chrono::milliseconds(10000)))
+      << "the program did not load its script";
+  ASSERT_TRUE(
+      KWinFixture::waitFor([&] { return isEmpty(temporary); }, std::chrono::milliseconds(10000)))
+      << "the script's file stayed";
   ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
   ASSERT_TRUE(program.waitForFinished());
   EXPECT_TRUE(scriptLoaded());  // nobody removed it

@@ -161,7 +161,7 @@ TEST_F(KWinScrollHoldTest, ANoteNamingSomethingElseIsNotFollowed) {
 TEST_F(KWinScrollHoldTest, TheTapHoldsScrollingThroughTheGestureAndItsMomentum) {
   SimTime time;
   std::vector<std::string> logged;
-  KWinEventTap tap(time, time, stateFile(), kStandIn,
+  KWinEventTap tap(time, time, nullptr, stateFile(), kStandIn,
                    [&logged](const std::string& line) { logged.push_back(line); });
   // Wayland shows no other client's events: no tap, said once however often it is tried.
   auto pass = [](const TapEvent&) { return TapDecision::pass; };

@@ -1,7 +1,7 @@
 // A plain Wayland client for the KWin tests: one window with the title given as the first
 // argument, which prints every key it receives ("key <code> <text> <modifiers>") and every mouse
-// press ("press <x> <y>", in the window) on its standard output, and "enter" when the pointer
-// comes over it.
+// button pressed on it ("press <button> <x> <y>", Qt's button number and the point in the window)
+// on its standard output, and "enter" when the pointer comes over it.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,7 +22,8 @@ class KeyWindow : public QWidget {
     std::fflush(stdout);
   }
   void mousePressEvent(QMouseEvent* event) override {
-    std::printf("press %d %d\n", event->position().toPoint().x(), event->position().toPoint().y());
+    const QPoint at = event->position().toPoint();
+    std::printf("press %d %d %d\n", static_cast<int>(event->button()), at.x(), at.y());
     std::fflush(stdout);
   }
 };

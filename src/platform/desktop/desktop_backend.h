@@ -12,6 +12,7 @@ class EventTap;
 class FunctionLookup;
 class Keyboard;
 class MainQueue;
+class Panels;
 class Pointer;
 class RunningApplicationsSource;
 class Screens;
@@ -36,6 +37,9 @@ class DesktopBackend {
   // The running applications as the window system names them (before the XDG entries rename
   // them).
   RunningApplicationsSource& runningApplications() { return services().runningApplications; }
+  // The panels on this desktop: the toolkit's (`toolkit`, which outlives the back end), or the
+  // desktop's own where the toolkit's windows cannot do what a panel must.
+  virtual Panels& panels(Panels& toolkit) { return toolkit; }
 
  protected:
   // What a back end hands out, each part of the back end.

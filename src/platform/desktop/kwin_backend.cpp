@@ -20,12 +20,18 @@ std::unique_ptr<KWinBackend> KWinBackend::start(const Clock& clock, MainQueue& m
 
 KWinBackend::KWinBackend(std::unique_ptr<KWinSession> session, const Clock& clock,
                          MainQueue& mainQueue, std::string stateFile)
-    : session_(std::move(session)), eventTap_(clock, mainQueue, std::move(stateFile)) {
-  provide({screens_, keyboard_, accessibility_, windowList_, pointer_, eventTap_, functions_,
+    : session_(std::move(session)),
+      eventTap_(clock, mainQueue, &windowMode_, std::move(stateFile)) {
+  provide({screens_, keyboard_, accessibility_, windowList_, windowMode_, eventTap_, functions_,
            applications_});
   if (!keyboard_.isAvailable())
     std::fprintf(stderr, "velkintouch: keys cannot be posted: %s\n",
                  keyboard_.failureReason().c_str());
+}
+
+Panels& KWinBackend::panels(Panels& toolkit) {
+  if (!panels_) panels_ = std::make_unique<KWinPanels>(toolkit, windowMode_);
+  return *panels_;
 }
 
 }  // namespace vt

@@ -11,6 +11,7 @@
 #include "platform/kwin/kwin_event_tap.h"
 #include "platform/kwin/kwin_keyboard.h"
 #include "platform/kwin/kwin_session.h"
+#include "platform/kwin/kwin_window_mode.h"
 #include "platform/kwin/kwin_windows.h"
 #include "platform/main_queue.h"
 #include "platform/pointer.h"
@@ -19,8 +20,11 @@ namespace vt {
 
 // KDE Plasma on Wayland: windows, screens and the pointer position through the program's KWin
 // script, keys through KWin's fake input, scrolling held back by switching the touchpad's
-// two-finger scrolling off through KWin. Wayland lets no client see other clients' input, so no
-// click, Escape or key press is seen, and the pointer cannot be hidden over other windows.
+// two-finger scrolling off through KWin. Wayland lets no client see other clients' input or hide
+// the pointer over their windows, so window mode puts the program's own surface over the screens
+// (KWinWindowModeSurface): hiding the pointer and showing the badge put it up, with the badge as
+// its cursor, and the event tap sees the click or Escape on it that ends window mode. Other key
+// presses are not seen.
 class KWinBackend : public DesktopBackend {
  public:
   // Loads the script into the session's KWin; null, with `failure` saying why, when it fails.
@@ -32,15 +36,9 @@ class KWinBackend : public DesktopBackend {
   const char* name() const override { return "KWin"; }
   // The program's link to its script, for what plays the user's input in KWin's coordinates.
   const KWinConnection& connection() const { return *session_; }
+  Panels& panels(Panels& toolkit) override;
 
  private:
-  // Wayland lets a client set the pointer's image over its own surfaces only.
-  class NoPointer : public Pointer {
-   public:
-    void hideCursor() override {}
-    void showCursor() override {}
-  };
-
   KWinBackend(std::unique_ptr<KWinSession> session, const Clock& clock, MainQueue& mainQueue,
               std::string stateFile);
 
@@ -51,8 +49,9 @@ class KWinBackend : public DesktopBackend {
   KWinRunningApplications applications_{*session_};
   KWinDesktopCommands functions_;
   KWinKeyboard keyboard_{*session_};
-  NoPointer pointer_;
+  KWinWindowModeSurface windowMode_;
   KWinEventTap eventTap_;
+  std::unique_ptr<KWinPanels> panels_;
 };
 
 }  // namespace vt

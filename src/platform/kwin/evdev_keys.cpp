@@ -47,6 +47,12 @@ std::optional<std::uint32_t> codeFor(std::uint16_t virtualKey) {
   return std::nullopt;
 }
 
+std::optional<std::uint16_t> virtualKeyFor(std::uint32_t code) {
+  for (const auto& [key, each] : kKeys)
+    if (each == code) return key;
+  return std::nullopt;
+}
+
 std::optional<std::uint32_t> codeForMediaKey(int keyType) {
   switch (keyType) {
     case 16:

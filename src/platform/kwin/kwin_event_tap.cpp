@@ -2,24 +2,30 @@
 
 #include "gesture/debug_log.h"
 #include "platform/clock.h"
+#include "platform/kwin/kwin_window_mode.h"
 
 namespace vt {
 
-KWinEventTap::KWinEventTap(const Clock& clock, MainQueue& mainQueue, std::string stateFile,
-                           QString service, Log log)
+KWinEventTap::KWinEventTap(const Clock& clock, MainQueue& mainQueue, KWinWindowModeSurface* surface,
+                           std::string stateFile, QString service, Log log)
     : clock_(clock),
       mainQueue_(mainQueue),
+      surface_(surface),
       scroll_(std::move(stateFile), std::move(service)),
       log_(log ? std::move(log) : Log(&DebugLog::log)) {}
 
-bool KWinEventTap::create(std::uint64_t, Callback) {
-  if (!told_) log_(kLogLine);
+bool KWinEventTap::create(std::uint64_t mask, Callback callback) {
+  const bool seen = surface_ != nullptr && KWinWindowModeSurface::available();
+  if (!told_) log_(seen ? kSurfaceLogLine : kLogLine);
   told_ = true;
-  return false;
+  if (!seen) return false;
+  surface_->setCallback(mask, std::move(callback));
+  return true;
 }
 
 void KWinEventTap::stateChanged(const TapState& state) {
   state_ = state;
+  if (surface_ != nullptr) surface_->windowModeChanged(state.windowMode);
   follow();
 }
 

@@ -22,7 +22,7 @@ constexpr std::chrono::milliseconds kFocusWait{1000};
 
 KWinKeyboard::KWinKeyboard(KWinSession& session)
     : session_(session),
-      fakeInput_(kKeysVersion, "posts the key combinations bound to drawn letters", "post keys") {
+      input_(kKeysVersion, "post keys", "posts the key combinations bound to drawn letters") {
   focusTimer_.setSingleShot(true);
   // The window did not come forward in time: its keys go nowhere rather than to another window.
   QObject::connect(&focusTimer_, &QTimer::timeout, [this] {
@@ -30,10 +30,21 @@ KWinKeyboard::KWinKeyboard(KWinSession& session)
     pending_.clear();
   });
   QObject::connect(&session_, &KWinSession::changed, &focusTimer_, [this] { sessionChanged(); });
+  if (!isAvailable()) return;
+  // The compositor's events are read as they come, so its messages never pile up.
+  reader_ =
+      std::make_unique<QSocketNotifier>(wl_display_get_fd(input_.display()), QSocketNotifier::Read);
+  QObject::connect(reader_.get(), &QSocketNotifier::activated, [this] {
+    if (wl_display_dispatch(input_.display()) < 0) reader_->setEnabled(false);
+  });
+}
+
+KWinKeyboard::~KWinKeyboard() {
+  reader_.reset();
 }
 
 void KWinKeyboard::key(std::uint32_t code, bool down) {
-  if (fakeInput_.get() == nullptr) return;
+  if (!isAvailable()) return;
   // While a window is being brought forward, keys wait so their order is kept.
   if (waitingFor_) {
     pending_.push_back({code, down});
@@ -44,9 +55,9 @@ void KWinKeyboard::key(std::uint32_t code, bool down) {
 
 void KWinKeyboard::send(std::uint32_t code, bool down) {
   org_kde_kwin_fake_input_keyboard_key(
-      fakeInput_.get(), code,
+      input_.fakeInput(), code,
       down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
-  fakeInput_.flush();
+  wl_display_flush(input_.display());
 }
 
 void KWinKeyboard::postKey(int code, bool down, std::uint64_t) {

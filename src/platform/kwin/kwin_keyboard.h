@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdint>
 #include <deque>
@@ -8,7 +9,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
-#include "platform/kwin/kwin_fake_input.h"
+#include "platform/kwin/fake_input.h"
 #include "platform/kwin/kwin_state.h"
 
 namespace vt {
@@ -31,12 +32,13 @@ class KWinKeyboard : public Keyboard {
  public:
   // `session` outlives the keyboard. Connects to the compositor of WAYLAND_DISPLAY.
   explicit KWinKeyboard(KWinSession& session);
+  ~KWinKeyboard() override;
   KWinKeyboard(const KWinKeyboard&) = delete;
   KWinKeyboard& operator=(const KWinKeyboard&) = delete;
 
   // The compositor offers the protocol with keys; why not when it does not.
-  bool isAvailable() const { return fakeInput_.get() != nullptr; }
-  const std::string& failureReason() const { return fakeInput_.failureReason(); }
+  bool isAvailable() const { return input_.fakeInput() != nullptr; }
+  const std::string& failureReason() const { return input_.failureReason(); }
 
   void postKey(int code, bool down, std::uint64_t flags) override;
   void postKeyToPid(int pid, int code, bool down, std::uint64_t flags) override;
@@ -55,7 +57,8 @@ class KWinKeyboard : public Keyboard {
   void sessionChanged();
 
   KWinSession& session_;
-  KWinFakeInput fakeInput_;
+  FakeInputConnection input_;
+  std::unique_ptr<QSocketNotifier> reader_;
   std::optional<int> waitingFor_;
   std::deque<PendingKey> pending_;
   QTimer focusTimer_;

@@ -4,8 +4,11 @@
 // them changes, and "next", which the program answers with the commands waiting for KWin (it
 // holds the call open until there is one). Coordinates are KWin's logical ones.
 //
-// The program fills in its bus name before loading this file.
+// The program fills in its bus name, its process id and its window-mode surface's title before
+// loading this file.
 var service = "@SERVICE@";
+var ownPid = @PID@;
+var surfaceTitle = "@SURFACE@";
 var path = "/VelkinTouch/KWin";
 var bridge = "org.velkintouch.KWinBridge";
 
@@ -35,8 +38,15 @@ function idOf(window) {
     return window.internalId.toString();
 }
 
+// The program's own windows are never reported: none of them is ever the window under the
+// pointer that the program moves, least of all its window-mode surface.
+function own(window) {
+    return window.pid === ownPid;
+}
+
 function interesting(window) {
-    return !window.deleted && (window.normalWindow || window.dialog) && !window.specialWindow;
+    return !window.deleted && !own(window) && (window.normalWindow || window.dialog) &&
+        !window.specialWindow;
 }
 
 function describe(window) {
@@ -97,6 +107,7 @@ function snapshot() {
         api: plasma6 ? 6 : 5,
         seq: lastSeq,
         active: active ? idOf(active) : "",
+        surface: surface ? idOf(surface) : "",
         cursor: {x: cursor.x, y: cursor.y},
         screens: screens(),
         windows: windows
@@ -167,10 +178,82 @@ function run(command) {
         window.fullScreen = command.on;
         break;
     case "activate":
+        // While the surface is shown, the window comes to the front under it and is the one
+        // activated when it goes (see keepKeyboard).
         if (window.minimized) window.minimized = false;
         setActiveWindow(window);
         break;
     }
+}
+
+// Window mode's surface: a see-through window of the program over every screen that takes the
+// pointer (its cursor is the badge) and the keyboard while window mode runs, so a click or
+// Escape ends window mode without reaching any window. While KWin shows it, it stays above every
+// window, a full-screen one too (which stops being in front once it is not the active one); the
+// window active before it is active again once it goes, however it goes (window mode's end, the
+// program switched off, quitting or dying).
+var surface = null;
+var previous = "";
+
+// KWin may add " <2>" to a caption another window already has.
+function isSurface(window) {
+    return own(window) && String(window.caption).indexOf(surfaceTitle) === 0;
+}
+
+function cover() {
+    if (!surface) return;
+    var all = screens();
+    if (all.length === 0) return;
+    var left = all[0].x, top = all[0].y, right = all[0].x + all[0].w, bottom = all[0].y + all[0].h;
+    for (var i = 1; i < all.length; ++i) {
+        left = Math.min(left, all[i].x);
+        top = Math.min(top, all[i].y);
+        right = Math.max(right, all[i].x + all[i].w);
+        bottom = Math.max(bottom, all[i].y + all[i].h);
+    }
+    surface.frameGeometry = {x: left, y: top, width: right - left, height: bottom - top};
+}
+
+function takeOver(window) {
+    // A surface that follows another one at once keeps the window to give back.
+    if (!surface) {
+        var active = activeWindow();
+        previous = active && active !== window && !isSurface(active) ? idOf(active) : "";
+    }
+    surface = window;
+    window.keepAbove = true;
+    window.noBorder = true;
+    window.skipTaskbar = true;
+    window.skipPager = true;
+    window.skipSwitcher = true;
+    window.onAllDesktops = true;
+    cover();
+    if (!retake.active) retake.start();
+}
+
+// Any other window activated while the surface is shown (the program's command, a window that
+// opens) comes to the front under it, and is the one activated when it goes: the surface keeps
+// the keyboard, so Escape still ends window mode.
+// The surface is activated on the next turn of KWin's event loop, never from inside KWin's own
+// activation (which may be still under way, or refuse a window not yet shown).
+var retake = new QTimer();
+retake.singleShot = true;
+retake.interval = 0;
+retake.timeout.connect(function () {
+    if (surface && !surface.deleted) setActiveWindow(surface);
+});
+
+function keepKeyboard(window) {
+    if (!surface || !window || idOf(window) === idOf(surface)) return;
+    previous = idOf(window);
+    if (!retake.active) retake.start();
+}
+
+function giveBack() {
+    surface = null;
+    var back = previous ? find(previous) : null;
+    previous = "";
+    if (back && !back.minimized) setActiveWindow(back);
 }
 
 var stopped = false;
@@ -216,16 +299,24 @@ function next() {
 var added = signalOf(workspace, ["windowAdded", "clientAdded"]);
 var removed = signalOf(workspace, ["windowRemoved", "clientRemoved"]);
 var activated = signalOf(workspace, ["windowActivated", "clientActivated"]);
-added.connect(function (window) { watch(window); changed(); });
+added.connect(function (window) {
+    if (isSurface(window)) takeOver(window);
+    watch(window);
+    changed();
+});
 removed.connect(function (window) {
+    if (surface && idOf(surface) === idOf(window)) giveBack();
     delete watched[idOf(window)];
     delete maximized[idOf(window)];
     changed();
 });
-activated.connect(changed);
+activated.connect(function (window) {
+    keepKeyboard(window);
+    changed();
+});
 if (workspace.stackingOrderChanged !== undefined) workspace.stackingOrderChanged.connect(changed);
 var screensChanged = signalOf(workspace, ["screensChanged", "numberScreensChanged"]);
-if (screensChanged) screensChanged.connect(changed);
+if (screensChanged) screensChanged.connect(function () { cover(); changed(); });
 workspace.cursorPosChanged.connect(function () {
     if (stopped) return;
     var cursor = workspace.cursorPos;
@@ -233,6 +324,10 @@ workspace.cursorPosChanged.connect(function () {
 });
 
 var existing = allWindows();
-for (var i = 0; i < existing.length; ++i) watch(existing[i]);
+for (var i = 0; i < existing.length; ++i) {
+    // A surface shown before the script ran (the script was replaced) is taken over as well.
+    if (isSurface(existing[i])) takeOver(existing[i]);
+    watch(existing[i]);
+}
 changed();
 next();

@@ -1,5 +1,6 @@
 #include "platform/kwin/kwin_session.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
@@ -37,8 +38,11 @@ QString scriptText(const QString& service) {
   QFile file(QStringLiteral(":/velkintouch/kwin_script.js"));
   if (!file.open(QIODevice::ReadOnly)) return {};
   QString text = QString::fromUtf8(file.readAll());
-  // A bus name holds only letters, digits, '.', '_', '-' and ':', nothing that ends a string.
-  return text.replace(QStringLiteral("@SERVICE@"), service);
+  // A bus name holds only letters, digits, '.', '_', '-' and ':', nothing that ends a string;
+  // the title is the program's own constant, without quotes either.
+  return text.replace(QStringLiteral("@SERVICE@"), service)
+      .replace(QStringLiteral("@PID@"), QString::number(QCoreApplication::applicationPid()))
+      .replace(QStringLiteral("@SURFACE@"), QString::fromUtf8(KWinSession::kSurfaceTitle));
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ namespace vt {
 // to do, after 20 s, well inside the bus's call timeout), so KWin is neither polled nor kept
 // waiting. Calls from anyone but KWin are refused.
 //
+// The script reports none of the program's own windows (by process id), so none is ever the
+// window under the pointer; it keeps the window-mode surface above everything while KWin shows
+// it and activates the window that was active before once it goes.
+//
 // The script is written into a private folder and loaded under the plugin name "velkintouch",
 // first unloading one a previous run left behind. KWin reads the file when it starts the script,
 // so the folder goes as soon as the script has reported (or failed to): a run that is killed
@@ -36,6 +40,9 @@ class KWinSession : public QObject, protected QDBusContext, public KWinConnectio
  public:
   static constexpr const char* kPluginName = "velkintouch";
   static constexpr const char* kObjectPath = "/VelkinTouch/KWin";
+  // The title of the program's window-mode surface, by which the script knows it (with the
+  // program's process id): kept above every window and over every screen while it is shown.
+  static constexpr const char* kSurfaceTitle = "VelkinTouch 창 모드";
 
   // Whether the session bus has KWin on it.
   static bool kwinRunning();

@@ -66,6 +66,7 @@ std::optional<KWinState> parseKWinState(const std::string& text_) {
   KWinState state;
   state.api = static_cast<int>(number(root, "api").value_or(0));
   state.active = text(root, "active");
+  state.surface = text(root, "surface");
   if (auto seq = number(root, "seq"); seq && *seq >= 0 && *seq < 9e15)
     state.seq = static_cast<unsigned long long>(*seq);
   if (auto cursor = root.find("cursor"); cursor != root.end() && cursor->is_object()) {

@@ -37,6 +37,9 @@ struct KWinState {
   // The last batch of commands the script had run when it made this snapshot.
   unsigned long long seq = 0;
   std::string active;
+  // The program's window-mode surface while KWin shows it (none otherwise). The program's own
+  // windows are never among `windows`.
+  std::string surface;
   Point cursor;
   std::vector<KWinScreen> screens;
   std::vector<KWinWindow> windows;  // front to back

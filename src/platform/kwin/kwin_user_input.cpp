@@ -32,32 +32,48 @@ wl_fixed_t fixed(double value) {
 
 KWinUserInput::KWinUserInput(std::function<Point()> primaryOrigin)
     : primaryOrigin_(std::move(primaryOrigin)),
-      fakeInput_(4, "plays a recorded session as the user's hands",
-                 "move the pointer and post keys") {}
+      input_(4, "move the pointer and post keys", "plays a recorded session as the user's hands") {
+  if (!isAvailable()) return;
+  // The compositor's events are read as they come, so its messages never pile up.
+  reader_ =
+      std::make_unique<QSocketNotifier>(wl_display_get_fd(input_.display()), QSocketNotifier::Read);
+  QObject::connect(reader_.get(), &QSocketNotifier::activated, [this] {
+    if (wl_display_dispatch(input_.display()) < 0) reader_->setEnabled(false);
+  });
+}
+
+KWinUserInput::~KWinUserInput() {
+  reader_.reset();
+  if (isAvailable()) flush();  // a release posted on the way out still arrives
+}
+
+void KWinUserInput::flush() {
+  wl_display_flush(input_.display());
+}
 
 void KWinUserInput::movePointer(Point position) {
-  if (fakeInput_.get() == nullptr) return;
+  if (!isAvailable()) return;
   const Point origin = primaryOrigin_ ? primaryOrigin_() : Point{};
-  org_kde_kwin_fake_input_pointer_motion_absolute(fakeInput_.get(), fixed(origin.x + position.x),
+  org_kde_kwin_fake_input_pointer_motion_absolute(input_.fakeInput(), fixed(origin.x + position.x),
                                                   fixed(origin.y + position.y));
-  fakeInput_.flush();
+  flush();
 }
 
 void KWinUserInput::pressButton(MouseButton button, bool down) {
-  if (fakeInput_.get() == nullptr) return;
+  if (!isAvailable()) return;
   org_kde_kwin_fake_input_button(
-      fakeInput_.get(), buttonCode(button),
+      input_.fakeInput(), buttonCode(button),
       down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
-  fakeInput_.flush();
+  flush();
 }
 
 void KWinUserInput::typeKey(std::uint16_t keyCode) {
-  if (fakeInput_.get() == nullptr) return;
+  if (!isAvailable()) return;
   const auto code = evdevkeys::codeFor(keyCode);
   if (!code) return;
-  org_kde_kwin_fake_input_keyboard_key(fakeInput_.get(), *code, WL_KEYBOARD_KEY_STATE_PRESSED);
-  org_kde_kwin_fake_input_keyboard_key(fakeInput_.get(), *code, WL_KEYBOARD_KEY_STATE_RELEASED);
-  fakeInput_.flush();
+  org_kde_kwin_fake_input_keyboard_key(input_.fakeInput(), *code, WL_KEYBOARD_KEY_STATE_PRESSED);
+  org_kde_kwin_fake_input_keyboard_key(input_.fakeInput(), *code, WL_KEYBOARD_KEY_STATE_RELEASED);
+  flush();
 }
 
 }  // namespace vt

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QSocketNotifier>
 #include <functional>
+#include <memory>
 #include <string>
 
-#include "platform/kwin/kwin_fake_input.h"
+#include "platform/kwin/fake_input.h"
 #include "platform/user_input.h"
 
 namespace vt {
@@ -19,19 +21,25 @@ class KWinUserInput : public UserInput {
   // gives in KWin's logical coordinates when the pointer moves (never from the destructor).
   // Connects to the compositor of WAYLAND_DISPLAY.
   explicit KWinUserInput(std::function<Point()> primaryOrigin);
+  ~KWinUserInput() override;
+  KWinUserInput(const KWinUserInput&) = delete;
+  KWinUserInput& operator=(const KWinUserInput&) = delete;
 
   // KWin offers this program the protocol with absolute motion and keys; why not when it does
   // not.
-  bool isAvailable() const { return fakeInput_.get() != nullptr; }
-  const std::string& failureReason() const { return fakeInput_.failureReason(); }
+  bool isAvailable() const { return input_.fakeInput() != nullptr; }
+  const std::string& failureReason() const { return input_.failureReason(); }
 
   void movePointer(Point position) override;
   void pressButton(MouseButton button, bool down) override;
   void typeKey(std::uint16_t keyCode) override;
 
  private:
+  void flush();
+
   std::function<Point()> primaryOrigin_;
-  KWinFakeInput fakeInput_;
+  FakeInputConnection input_;
+  std::unique_ptr<QSocketNotifier> reader_;
 };
 
 }  // namespace vt

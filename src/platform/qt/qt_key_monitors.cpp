@@ -9,7 +9,7 @@
 namespace vt {
 namespace {
 
-bool isModifierKey(int key) {
+bool isModifierQtKey(int key) {
   switch (key) {
     case Qt::Key_Shift:
     case Qt::Key_Control:
@@ -92,17 +92,25 @@ void QtKeyMonitors::removeMonitor(KeyMonitorHandle handle) {
   handlers_.erase(handle);
 }
 
+bool QtKeyMonitors::isModifierKey(int key) {
+  return isModifierQtKey(key);
+}
+
+std::uint64_t QtKeyMonitors::flagsFromQt(Qt::KeyboardModifiers modifiers) {
+  x11keys::ModifierState state;
+  // Indexed like x11keys::kModifiers: control, option, shift, command ("cmd" is Super).
+  state.down = {modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::AltModifier),
+                modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::MetaModifier)};
+  return x11keys::flagsFor(state);
+}
+
 std::optional<KeyPress> QtKeyMonitors::keyPressFromQt(int key, Qt::KeyboardModifiers modifiers) {
   if (isModifierKey(key)) return std::nullopt;
   const auto keysym = keysymOfQtKey(key);
   if (!keysym) return std::nullopt;
   const auto code = x11keys::virtualKeyFor(*keysym);
   if (!code) return std::nullopt;
-  x11keys::ModifierState state;
-  // Indexed like x11keys::kModifiers: control, option, shift, command ("cmd" is Super).
-  state.down = {modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::AltModifier),
-                modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::MetaModifier)};
-  return KeyPress{*code, x11keys::flagsFor(state)};
+  return KeyPress{*code, flagsFromQt(modifiers)};
 }
 
 std::optional<KeyPress> QtKeyMonitors::keyPressOf(const QKeyEvent& event) {

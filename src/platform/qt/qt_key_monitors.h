@@ -28,6 +28,10 @@ class QtKeyMonitors : public QObject, public KeyMonitors {
   std::optional<KeyPress> keyPressOf(const QKeyEvent& event);
   // The same from Qt's key and modifiers alone.
   static std::optional<KeyPress> keyPressFromQt(int key, Qt::KeyboardModifiers modifiers);
+  // Keys that change the modifiers instead of typing (and the lock keys).
+  static bool isModifierKey(int key);
+  // The event flags of Qt's modifiers; Qt does not tell the left key from the right one.
+  static std::uint64_t flagsFromQt(Qt::KeyboardModifiers modifiers);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct wl_display;
+struct wl_registry;
+struct org_kde_kwin_fake_input;
+
+namespace vt {
+
+// A Wayland connection of its own to KWin with its fake-input protocol (org_kde_kwin_fake_input)
+// bound, through which input is posted as if from a device (main thread).
+//
+// KWin offers the protocol only to a client whose program's desktop entry lists
+// org_kde_kwin_fake_input in X-KDE-Wayland-Interfaces; without it, the protocol is not there.
+class FakeInputConnection {
+ public:
+  // Connects to the compositor of WAYLAND_DISPLAY and binds the protocol at `version`, which the
+  // compositor must offer at least (`needed` names what needs it, for the failure reason); the
+  // application and `reason` are what KWin may show the user.
+  FakeInputConnection(std::uint32_t version, const std::string& needed, const char* reason);
+  ~FakeInputConnection();
+  FakeInputConnection(const FakeInputConnection&) = delete;
+  FakeInputConnection& operator=(const FakeInputConnection&) = delete;
+
+  // Null when the protocol is not there; `failureReason` says why.
+  org_kde_kwin_fake_input* fakeInput() const { return fakeInput_; }
+  wl_display* display() const { return display_; }
+  const std::string& failureReason() const { return failure_; }
+
+ private:
+  wl_display* display_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  org_kde_kwin_fake_input* fakeInput_ = nullptr;
+  std::string failure_;
+};
+
+}  // namespace vt
