@@ -65,6 +65,8 @@ settled() {
   done
 }
 resident() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
+# The resident memory's parts: the program's own (heap, stacks) and pages of files (code, fonts).
+parts() { awk '/^RssAnon/ { a = $2 } /^RssFile/ { f = $2 } END { printf "anonymous %d kB, files %d kB", a, f }' "/proc/$1/status"; }
 # Proportional set size: shared pages counted by the share of them this process has. The ratios
 # are taken on VmRSS (resident, every page this process maps counted whole, as `ps` shows it);
 # PSS is printed beside it, since on a desktop the Qt libraries' pages are shared with other
@@ -145,6 +147,7 @@ if ! alive; then
 fi
 
 rss=$(resident "$pid")
+parts_up=$(parts "$pid")
 pss=$(proportional "$pid")
 mappings_up=$(by_mapping "$pid")
 threads=$(ls "/proc/$pid/task" | wc -l)
@@ -185,6 +188,7 @@ if [ -n "$window" ]; then
   sleep "${FOOTPRINT_AFTER_CLOSE:-35}"
   settled "$pid"
   rss_closed=$(resident "$pid")
+  parts_closed=$(parts "$pid")
   pss_closed=$(proportional "$pid")
   mappings_closed=$(by_mapping "$pid")
 fi
@@ -194,10 +198,12 @@ echo "program:        $program"
 echo "threads:        $threads"
 echo "minimal tray:   $rss_minimal kB (a Qt 6 tray icon with a two-item menu), PSS $pss_minimal kB"
 echo "resident (up):  $rss kB ($(ratio "$rss" "$rss_minimal") x the minimal tray), PSS $pss kB ($(ratio "$pss" "$pss_minimal") x)"
+echo "                $parts_up"
 echo "resident (end): $rss_after kB"
 if [ -n "$rss_closed" ]; then
   echo "settings open:  $rss_settings kB"
   echo "settings shut:  $rss_closed kB ($(( rss_closed - rss_minimal )) kB above the minimal tray, $(( rss_closed - rss )) kB above the start), PSS $pss_closed kB"
+  echo "                $parts_closed"
   echo "threads now:    $(ls "/proc/$pid/task" | wc -l)"
   echo "what grew between start and after closing (kB, by mapping):"
   beyond "$mappings_up" "$mappings_closed"

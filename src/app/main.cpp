@@ -15,8 +15,8 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QPixmapCache>
 #include <QStringList>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +61,7 @@
 #include "platform/qt/qt_key_monitors.h"
 #include "platform/qt/qt_main_queue.h"
 #include "platform/qt/qt_panels.h"
+#include "platform/qt/resting_memory.h"
 #include "platform/qt/single_instance.h"
 #include "settings/settings_view.h"
 #include "ui/app_icon.h"
@@ -122,7 +123,10 @@ class QtSettingsHost : public vt::SettingsWindowHost {
   }
   void show() override {
     if (!view_) return;
-    if (!window_) window_ = std::make_unique<vt::QtSettingsWindow>(*view_, [this] { closed(); });
+    if (!window_) {
+      restingMemory_.remember();
+      window_ = std::make_unique<vt::QtSettingsWindow>(*view_, [this] { closed(); });
+    }
     window_->present();
   }
 
@@ -135,10 +139,9 @@ class QtSettingsHost : public vt::SettingsWindowHost {
         [this] {
           if (!window_ || window_->isVisible()) return;
           window_.reset();
-          // Pictures drawn for the window's icons and switches, and what the allocator kept of
-          // the freed widgets for later use: both given back.
-          QPixmapCache::clear();
-          malloc_trim(0);
+          // The fonts, pictures and code the window brought in, and what the allocator kept of
+          // its freed widgets.
+          restingMemory_.release();
         },
         Qt::QueuedConnection);
   }
@@ -147,6 +150,7 @@ class QtSettingsHost : public vt::SettingsWindowHost {
   std::function<void()> willClose_;
   std::unique_ptr<vt::SettingsView> view_;
   std::unique_ptr<vt::QtSettingsWindow> window_;
+  vt::RestingMemory restingMemory_;
 };
 
 // The running applications of whichever desktop back end the program chose.
@@ -256,6 +260,10 @@ std::optional<std::string> optionValue(const QStringList& arguments, const QStri
 // (a "?" on screen, a window settling, momentum held back) comes to its end first.
 constexpr double kPlaybackSettleSeconds = 1.0;
 
+// After the status icon's first look at its panel (half a second after start), still within the
+// start: nothing wakes the program after it.
+constexpr int kHeapTrimDelayMs = 1000;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -339,6 +347,10 @@ int main(int argc, char** argv) {
   vt::QtStatusItem statusItem(delegate.statusMenu());
   delegate.applicationDidFinishLaunching();
   statusItem.show();
+
+  // What the allocator kept of the start's passing work (files read, tables parsed) goes back
+  // once the icon has settled in its panel.
+  QTimer::singleShot(kHeapTrimDelayMs, [] { malloc_trim(0); });
 
   const std::string reason = touchSource.failureReason();
   if (!reason.empty()) std::fprintf(stderr, "velkintouch: %s\n", reason.c_str());

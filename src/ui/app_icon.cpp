@@ -1,72 +1,51 @@
 #include "ui/app_icon.h"
 
-#include <QFile>
-#include <QPainter>
-#include <QPainterPath>
-#include <QSvgRenderer>
+#include <QImage>
+#include <QRgb>
+#include <cstddef>
 
-// The picture lives in this static library's resources, which the linker keeps only when they
-// are asked for by name.
-static void loadResources() {
-  Q_INIT_RESOURCE(velkin_ui);
-}
+#include "ui/app_icon_masks.h"
 
 namespace vt {
 namespace {
 
 constexpr double kDimmedOpacity = 0.35;
 
-QByteArray inkedSvg(const QColor& ink) {
-  static const bool loaded = (loadResources(), true);
-  (void)loaded;
-  QFile file(QStringLiteral(":/velkin/hand-draw.svg"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QByteArray svg = file.readAll();
-  svg.replace("#000000", ink.name(QColor::HexRgb).toLatin1());
-  return svg;
+// The picture at `size` in `ink` (made opaque: the SVG's ink has no transparency) at `strength`:
+// the mask of that size inked pixel by pixel, or the next larger one scaled down (the largest
+// scaled up beyond it). Drawn without a painter, so showing the icon at start takes little of the
+// toolkit's drawing code.
+QPixmap inked(int size, const QColor& ink, double strength) {
+  const std::span<const IconMask> masks = appIconMasks();
+  const IconMask* mask = &masks.back();
+  for (const IconMask& candidate : masks) {
+    if (candidate.size >= size) {
+      mask = &candidate;
+      break;
+    }
+  }
+  QImage image(mask->size, mask->size, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < mask->size; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    const unsigned char* coverage = mask->coverage + static_cast<std::ptrdiff_t>(y) * mask->size;
+    for (int x = 0; x < mask->size; ++x)
+      row[x] =
+          qPremultiply(qRgba(ink.red(), ink.green(), ink.blue(), qRound(coverage[x] * strength)));
+  }
+  if (mask->size != size)
+    image = image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return QPixmap::fromImage(std::move(image));
 }
 
 }  // namespace
 
-QPixmap plainIconPixmap(int size, const QColor& ink) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const double s = size / 32.0;
-  QPainterPath stroke(QPointF(4 * s, 26 * s));
-  stroke.cubicTo(8 * s, 14 * s, 14 * s, 30 * s, 20 * s, 14 * s);
-  painter.setPen(QPen(ink, 3 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.drawPath(stroke);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(ink);
-  painter.drawEllipse(QPointF(23 * s, 9 * s), 5 * s, 5 * s);
-  return pixmap;
-}
-
 QPixmap appIconPixmap(int size, const QColor& ink, bool dimmed) {
-  QPixmap drawn(size, size);
-  drawn.fill(Qt::transparent);
-  QSvgRenderer renderer(inkedSvg(ink));
-  if (renderer.isValid()) {
-    QPainter painter(&drawn);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, size, size));
-  } else {
-    drawn = plainIconPixmap(size, ink);
-  }
-  if (!dimmed) return drawn;
-  QPixmap faded(size, size);
-  faded.fill(Qt::transparent);
-  QPainter painter(&faded);
-  painter.setOpacity(kDimmedOpacity);
-  painter.drawPixmap(0, 0, drawn);
-  return faded;
+  return inked(size, ink, dimmed ? kDimmedOpacity : 1.0);
 }
 
 QIcon appIcon(const QColor& ink, bool dimmed) {
   QIcon icon;
-  for (int size : {16, 22, 24, 32, 48, 64}) icon.addPixmap(appIconPixmap(size, ink, dimmed));
+  for (const IconMask& mask : appIconMasks()) icon.addPixmap(appIconPixmap(mask.size, ink, dimmed));
   return icon;
 }
 

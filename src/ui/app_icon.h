@@ -12,7 +12,4 @@ namespace vt {
 QPixmap appIconPixmap(int size, const QColor& ink, bool dimmed = false);
 QIcon appIcon(const QColor& ink, bool dimmed = false);
 
-// The picture used when the drawn icon cannot be read: a curved stroke ending in a dot.
-QPixmap plainIconPixmap(int size, const QColor& ink);
-
 }  // namespace vt

@@ -58,6 +58,27 @@ TEST_F(KWinKeys, KeysForOneApplicationActivateItFirst) {
   EXPECT_EQ(output(1).find("key "), std::string::npos) << output(1);
 }
 
+// The program may post a combination and quit at once (or be switched to another keyboard): what
+// it posted last, the releases included, still arrives, so no key stays held down after it.
+TEST_F(KWinKeys, KeysPostedJustBeforeTheConnectionClosesStillArrive) {
+  const std::string id = openWindow("velkin closing");
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(session->waitUntil([&] { return session->state().active == id; }, kWait));
+  constexpr int kTimes = 5;
+  for (int time = 0; time < kTimes; ++time) {
+    post("shift+a");
+    keyboard = std::make_unique<KWinKeyboard>(*session);
+    ASSERT_TRUE(keyboard->isAvailable()) << keyboard->failureReason();
+  }
+  post("b");
+  ASSERT_TRUE(waitForOutput(0, "key 66 b 0\n")) << output(0);  // no Shift left down
+  std::size_t arrived = 0;
+  for (auto at = output(0).find("key 65 A"); at != std::string::npos;
+       at = output(0).find("key 65 A", at + 1))
+    ++arrived;
+  EXPECT_EQ(arrived, static_cast<std::size_t>(kTimes)) << output(0);
+}
+
 TEST_F(KWinKeys, MediaKeysArriveAsTheKeyboardsOwn) {
   const std::string id = openWindow("velkin media");
   ASSERT_FALSE(id.empty());

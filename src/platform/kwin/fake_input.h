@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -16,10 +17,14 @@ namespace vt {
 // org_kde_kwin_fake_input in X-KDE-Wayland-Interfaces; without it, the protocol is not there.
 class FakeInputConnection {
  public:
+  // How long closing waits for KWin to take in what was posted last.
+  static constexpr std::chrono::milliseconds kSettleLimit{1000};
+
   // Connects to the compositor of WAYLAND_DISPLAY and binds the protocol at `version`, which the
   // compositor must offer at least (`needed` names what needs it, for the failure reason); the
   // application and `reason` are what KWin may show the user.
   FakeInputConnection(std::uint32_t version, const std::string& needed, const char* reason);
+  // Closes the connection once KWin has read what was posted (within `kSettleLimit`).
   ~FakeInputConnection();
   FakeInputConnection(const FakeInputConnection&) = delete;
   FakeInputConnection& operator=(const FakeInputConnection&) = delete;
