@@ -42,11 +42,6 @@ KWinUserInput::KWinUserInput(std::function<Point()> primaryOrigin)
   });
 }
 
-KWinUserInput::~KWinUserInput() {
-  reader_.reset();
-  if (isAvailable()) flush();  // a release posted on the way out still arrives
-}
-
 void KWinUserInput::flush() {
   wl_display_flush(input_.display());
 }

@@ -21,7 +21,6 @@ class KWinUserInput : public UserInput {
   // gives in KWin's logical coordinates when the pointer moves (never from the destructor).
   // Connects to the compositor of WAYLAND_DISPLAY.
   explicit KWinUserInput(std::function<Point()> primaryOrigin);
-  ~KWinUserInput() override;
   KWinUserInput(const KWinUserInput&) = delete;
   KWinUserInput& operator=(const KWinUserInput&) = delete;
 
@@ -38,7 +37,7 @@ class KWinUserInput : public UserInput {
   void flush();
 
   std::function<Point()> primaryOrigin_;
-  FakeInputConnection input_;
+  FakeInputConnection input_;  // on closing, waits until KWin has read what was posted
   std::unique_ptr<QSocketNotifier> reader_;
 };
 
