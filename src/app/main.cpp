@@ -7,8 +7,8 @@
 //   velkintouch --version
 //
 // --play takes a recorded session as the trackpad (no touchpad is opened) and performs its
-// pointer, click and key lines on the desktop; the program quits a second after the last line
-// unless --stay is given.
+// pointer, click and key lines on the desktop (X11 or KWin); the program quits a second after the
+// last line unless --stay is given.
 #include <malloc.h>
 #include <sys/stat.h>
 
@@ -318,12 +318,16 @@ int main(int argc, char** argv) {
   // A played recording stands in for the touchpads, which stay closed.
   vt::TouchSource* played = nullptr;
   if (playback) {
-    played = playback->source(services->clock, services->mainQueue, [&services, &playback] {
-      if (!playback->stays())
-        services->mainQueue.schedule(kPlaybackSettleSeconds, [] { QApplication::quit(); });
-    });
+    std::string why;
+    played = playback->source(
+        services->clock, services->mainQueue, *services->desktop,
+        [&services, &playback] {
+          if (!playback->stays())
+            services->mainQueue.schedule(kPlaybackSettleSeconds, [] { QApplication::quit(); });
+        },
+        &why);
     if (!played) {
-      std::fputs("velkintouch: cannot open the X display to play the recording\n", stderr);
+      std::fprintf(stderr, "velkintouch: cannot play the recording: %s\n", why.c_str());
       return 1;
     }
   }

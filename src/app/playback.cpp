@@ -6,6 +6,8 @@
 
 #include "app/recording_player.h"
 #include "app/session_file.h"
+#include "platform/desktop/kwin_backend.h"
+#include "platform/kwin/kwin_user_input.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_user_input.h"
 
@@ -13,8 +15,8 @@ namespace vt {
 
 struct Playback::Parts {
   std::vector<RecordedEvent> events;
-  std::unique_ptr<X11Connection> connection;
-  std::unique_ptr<X11UserInput> input;
+  std::unique_ptr<X11Connection> connection;  // on X11
+  std::unique_ptr<UserInput> input;
   std::unique_ptr<RecordingPlayer> player;  // last: it works the input until it goes
 };
 
@@ -59,12 +61,30 @@ std::optional<int> Playback::fromArguments(int argc, const char* const* argv,
   return std::nullopt;
 }
 
-TouchSource* Playback::source(const Clock& clock, MainQueue& queue,
-                              std::function<void()> finished) {
+// The user's input on the desktop the program chose.
+std::unique_ptr<UserInput> Playback::userInput(const DesktopBackend& desktop,
+                                               std::string* failure) {
+  if (const auto* kwin = dynamic_cast<const KWinBackend*>(&desktop)) {
+    const KWinConnection* connection = &kwin->connection();
+    auto input = std::make_unique<KWinUserInput>(
+        [connection] { return connection->state().primaryOrigin(); });
+    if (input->isAvailable()) return input;
+    if (failure) *failure = input->failureReason();
+    return nullptr;
+  }
+  parts_->connection = X11Connection::open();
+  if (!parts_->connection) {
+    if (failure) *failure = "cannot open the X display";
+    return nullptr;
+  }
+  return std::make_unique<X11UserInput>(*parts_->connection);
+}
+
+TouchSource* Playback::source(const Clock& clock, MainQueue& queue, const DesktopBackend& desktop,
+                              std::function<void()> finished, std::string* failure) {
   if (!parts_->player) {
-    parts_->connection = X11Connection::open();
-    if (!parts_->connection) return nullptr;
-    parts_->input = std::make_unique<X11UserInput>(*parts_->connection);
+    parts_->input = userInput(desktop, failure);
+    if (!parts_->input) return nullptr;
     parts_->player =
         std::make_unique<RecordingPlayer>(clock, queue, *parts_->input, std::move(parts_->events));
     parts_->player->onFinished = std::move(finished);

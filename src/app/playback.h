@@ -11,11 +11,14 @@
 namespace vt {
 
 class Clock;
+class DesktopBackend;
+class UserInput;
 
 // `velkintouch --play FILE [--evemu [--device DESC]]`: a recorded session read once at launch,
-// which then stands in for the touchpads, its pointer, click and key lines worked on the X
-// display through XTest. (Kept apart from the program's entry, whose toolkit headers have names
-// of their own for key presses.)
+// which then stands in for the touchpads, its pointer, click and key lines worked on the desktop
+// the program runs on: through XTest on an X display, through KWin's fake input on Plasma with
+// Wayland (no X server needed). (Kept apart from the program's entry, whose toolkit headers have
+// names of their own for key presses.)
 class Playback {
  public:
   // Reads what the command line asks for: `--play FILE`, with `--evemu`, `--device DESC` and
@@ -31,11 +34,14 @@ class Playback {
   Playback(const Playback&) = delete;
   Playback& operator=(const Playback&) = delete;
 
-  // The touch source that plays the session, made once, with a connection of its own to the X
-  // display for the user's input; none when the display cannot be opened. `finished` is called
-  // after the last line. The clock and the queue outlive the playback; nothing else is shared, so
-  // the playback may outlive the program's other services.
-  TouchSource* source(const Clock& clock, MainQueue& queue, std::function<void()> finished);
+  // The touch source that plays the session, made once, with a connection of its own to the
+  // desktop `desktop` runs on for the user's input; none, with `failure` saying why, when that
+  // desktop does not take it. `finished` is called after the last line. The clock and the queue
+  // outlive the playback; on KWin the back end gives the primary screen's place while the
+  // recording plays. Nothing else is shared, so the playback may outlive the program's other
+  // services.
+  TouchSource* source(const Clock& clock, MainQueue& queue, const DesktopBackend& desktop,
+                      std::function<void()> finished, std::string* failure);
 
   // `--stay`: the program keeps running after the last line.
   bool stays() const { return stay_; }
@@ -43,6 +49,7 @@ class Playback {
  private:
   struct Parts;
   explicit Playback(std::unique_ptr<Parts> parts);
+  std::unique_ptr<UserInput> userInput(const DesktopBackend& desktop, std::string* failure);
   std::unique_ptr<Parts> parts_;
   bool stay_ = false;
 };

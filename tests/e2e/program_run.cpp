@@ -59,24 +59,43 @@ void ProgramRun::bind(std::vector<CharAction> actions) {
   config.setActions(std::move(actions));
 }
 
+void ProgramRun::setVariable(const std::string& name, const std::string& value) {
+  variables_.emplace_back(name, value);
+}
+
 bool ProgramRun::play(const std::string& text, const std::vector<std::string>& extraArguments) {
   if (folder_.empty()) return false;
   const std::string recording = folder_ + "/session.jsonl";
   writeFile(recording, text);
 
-  std::vector<std::string> arguments{VELKIN_PROGRAM, "--play", recording};
+  std::vector<std::string> arguments{program_, "--play", recording};
   arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  // The test's own environment (DISPLAY, sanitizer options) with the run's folders.
+  // The test's own environment (the desktop's, sanitizer options) with the run's folders and
+  // what the test set.
+  auto overridden = [&](const std::string& name) {
+    for (const auto& [set, value] : variables_)
+      if (set == name) return true;
+    return name == "XDG_CONFIG_HOME" || name == "XDG_RUNTIME_DIR" || name == "HOME" ||
+           name == "WAYLAND_DISPLAY";
+  };
   std::vector<std::string> variables;
   for (char** variable = environ; *variable != nullptr; ++variable) {
     const std::string entry = *variable;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (name != "XDG_CONFIG_HOME" && name != "XDG_RUNTIME_DIR" && name != "HOME")
-      variables.push_back(entry);
+    if (!overridden(entry.substr(0, entry.find('=')))) variables.push_back(entry);
+  }
+  for (const auto& [name, value] : variables_) variables.push_back(name + "=" + value);
+  // The compositor's socket is named relative to the session's runtime folder, which the run
+  // replaces; its whole path still finds it.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (wayland != nullptr && *wayland != '\0') {
+    const bool whole = wayland[0] == '/' || runtime == nullptr;
+    variables.push_back(std::string("WAYLAND_DISPLAY=") +
+                        (whole ? wayland : std::string(runtime) + "/" + wayland));
   }
   variables.push_back("XDG_CONFIG_HOME=" + folder_ + "/config");
   variables.push_back("XDG_RUNTIME_DIR=" + folder_ + "/run");

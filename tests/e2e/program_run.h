@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "actions/char_action.h"
@@ -13,8 +14,9 @@ namespace vt::e2e {
 
 // One run of the real program, `velkintouch --play`, on the test display, in a folder of its own
 // (made private with mkdtemp): the configuration folder ($XDG_CONFIG_HOME), the runtime folder
-// (its single-instance socket), HOME, the recording, the program's output, and its diagnostic
-// log touch.log, which the "projectPath" user default points at.
+// (its single-instance socket; the desktop's own sockets stay where they are), HOME, the recording,
+// the program's output, and its diagnostic log touch.log, which the "projectPath" user default
+// points at.
 class ProgramRun {
  public:
   ProgramRun();
@@ -26,6 +28,10 @@ class ProgramRun {
   // The bindings the program starts with, written as the settings window would; without this
   // the defaults apply.
   void bind(std::vector<CharAction> actions);
+  // Runs the program from `path` instead of the build's own.
+  void useProgram(std::string path) { program_ = std::move(path); }
+  // Puts the variable in the program's environment, over the test's own.
+  void setVariable(const std::string& name, const std::string& value);
   // Starts the program playing what `hand` did; false when it could not be started.
   bool play(const Hand& hand, const std::vector<std::string>& extraArguments = {}) {
     return play(hand.recording(), extraArguments);
@@ -46,6 +52,8 @@ class ProgramRun {
  private:
   std::string folder_;
   std::string configFolder_;
+  std::string program_ = VELKIN_PROGRAM;
+  std::vector<std::pair<std::string, std::string>> variables_;
   pid_t pid_ = -1;
   std::optional<int> status_;
 };

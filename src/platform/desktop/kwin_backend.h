@@ -34,6 +34,8 @@ class KWinBackend : public DesktopBackend {
                                             std::string stateFile, std::string* failure);
 
   const char* name() const override { return "KWin"; }
+  // The program's link to its script, for what plays the user's input in KWin's coordinates.
+  const KWinConnection& connection() const { return *session_; }
   Panels& panels(Panels& toolkit) override;
 
  private:
