@@ -25,7 +25,8 @@ class KWinFixture : public ::testing::Test {
   static bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds wait = kWait);
 
  protected:
-  static constexpr std::chrono::milliseconds kWait{5000};
+  // Long enough for a loaded CI machine; only a failing test waits it out.
+  static constexpr std::chrono::milliseconds kWait{15000};
 
   void SetUp() override;
   void TearDown() override;
