@@ -1,7 +1,9 @@
 #include "platform/kwin/fake_input.h"
 
 #include <poll.h>
+
 #include <wayland-client.h>
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <chrono>
@@ -87,9 +89,14 @@ FakeInputConnection::FakeInputConnection(std::uint32_t version, const std::strin
       wl_registry_bind(registry_, found.name, &org_kde_kwin_fake_input_interface, version));
   org_kde_kwin_fake_input_authenticate(fakeInput_, "VelkinTouch", reason);
   wl_display_roundtrip(display_);
+  reader_ = std::make_unique<QSocketNotifier>(wl_display_get_fd(display_), QSocketNotifier::Read);
+  QObject::connect(reader_.get(), &QSocketNotifier::activated, [this] {
+    if (wl_display_dispatch(display_) < 0) reader_->setEnabled(false);
+  });
 }
 
 FakeInputConnection::~FakeInputConnection() {
+  reader_.reset();
   if (display_ != nullptr && fakeInput_ != nullptr) settle(display_, kSettleLimit);
   if (fakeInput_ != nullptr) org_kde_kwin_fake_input_destroy(fakeInput_);
   if (registry_ != nullptr) wl_registry_destroy(registry_);

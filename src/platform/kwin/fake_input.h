@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class QSocketNotifier;
 
 struct wl_display;
 struct wl_registry;
@@ -11,7 +14,8 @@ struct org_kde_kwin_fake_input;
 namespace vt {
 
 // A Wayland connection of its own to KWin with its fake-input protocol (org_kde_kwin_fake_input)
-// bound, through which input is posted as if from a device (main thread).
+// bound, through which input is posted as if from a device (main thread). The compositor's
+// events are read as they come on the main thread's event loop, so they never pile up.
 //
 // KWin offers the protocol only to a client whose program's desktop entry lists
 // org_kde_kwin_fake_input in X-KDE-Wayland-Interfaces; without it, the protocol is not there.
@@ -39,6 +43,7 @@ class FakeInputConnection {
   wl_registry* registry_ = nullptr;
   org_kde_kwin_fake_input* fakeInput_ = nullptr;
   std::string failure_;
+  std::unique_ptr<QSocketNotifier> reader_;
 };
 
 }  // namespace vt

@@ -30,18 +30,9 @@ KWinKeyboard::KWinKeyboard(KWinSession& session)
     pending_.clear();
   });
   QObject::connect(&session_, &KWinSession::changed, &focusTimer_, [this] { sessionChanged(); });
-  if (!isAvailable()) return;
-  // The compositor's events are read as they come, so its messages never pile up.
-  reader_ =
-      std::make_unique<QSocketNotifier>(wl_display_get_fd(input_.display()), QSocketNotifier::Read);
-  QObject::connect(reader_.get(), &QSocketNotifier::activated, [this] {
-    if (wl_display_dispatch(input_.display()) < 0) reader_->setEnabled(false);
-  });
 }
 
-KWinKeyboard::~KWinKeyboard() {
-  reader_.reset();
-}
+KWinKeyboard::~KWinKeyboard() = default;
 
 void KWinKeyboard::key(std::uint32_t code, bool down) {
   if (!isAvailable()) return;

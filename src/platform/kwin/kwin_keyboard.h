@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdint>
 #include <deque>
@@ -58,7 +57,6 @@ class KWinKeyboard : public Keyboard {
 
   KWinSession& session_;
   FakeInputConnection input_;
-  std::unique_ptr<QSocketNotifier> reader_;
   std::optional<int> waitingFor_;
   std::deque<PendingKey> pending_;
   QTimer focusTimer_;

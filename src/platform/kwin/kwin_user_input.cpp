@@ -32,15 +32,7 @@ wl_fixed_t fixed(double value) {
 
 KWinUserInput::KWinUserInput(std::function<Point()> primaryOrigin)
     : primaryOrigin_(std::move(primaryOrigin)),
-      input_(4, "move the pointer and post keys", "plays a recorded session as the user's hands") {
-  if (!isAvailable()) return;
-  // The compositor's events are read as they come, so its messages never pile up.
-  reader_ =
-      std::make_unique<QSocketNotifier>(wl_display_get_fd(input_.display()), QSocketNotifier::Read);
-  QObject::connect(reader_.get(), &QSocketNotifier::activated, [this] {
-    if (wl_display_dispatch(input_.display()) < 0) reader_->setEnabled(false);
-  });
-}
+      input_(4, "move the pointer and post keys", "plays a recorded session as the user's hands") {}
 
 void KWinUserInput::flush() {
   wl_display_flush(input_.display());

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSocketNotifier>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,7 +37,6 @@ class KWinUserInput : public UserInput {
 
   std::function<Point()> primaryOrigin_;
   FakeInputConnection input_;  // on closing, waits until KWin has read what was posted
-  std::unique_ptr<QSocketNotifier> reader_;
 };
 
 }  // namespace vt
