@@ -14,9 +14,10 @@ folders=(src/gesture src/touch src/recognition src/actions src/window src/overla
          src/settings src/app)
 existing=()
 for f in "${folders[@]}"; do [ -d "$f" ] && existing+=("$f"); done
-# main.cpp is the Linux program's entry and sees the toolkit; it is not logic.
+# main.cpp and playback.cpp are the Linux program's entry and see the toolkit and the desktop
+# back ends (as the include rule allows them); they are not logic.
 # clang-tidy fails on a finding; the log below decides, so a clean run (no lines left) passes.
-find "${existing[@]}" -name '*.cpp' ! -name main.cpp -print0 |
+find "${existing[@]}" -name '*.cpp' ! -name main.cpp ! -name playback.cpp -print0 |
   { xargs -0 -P "${TIDY_JOBS:-$(nproc)}" -n 4 "$tidy" -p "$build" --quiet \
       --extra-arg=-Wno-unknown-warning-option 2>&1 || true; } |
   { grep -v -E '^[0-9]+ warnings? generated|^Suppressed [0-9]+ warnings|^Use -header-filter' ||
