@@ -94,6 +94,19 @@ TEST(RestingMemory, NeverDropsAPageTheProgramWroteTo) {
   EXPECT_FALSE(file.resident().empty());
 }
 
+// A file mapped since (not a library) may be unmapped by another thread at any moment, and its
+// place taken by memory a drop would empty: it is left alone.
+TEST(RestingMemory, LeavesAFileMappedSinceItRememberedAlone) {
+  RestingMemory memory;
+  memory.remember();
+  MappedFile file;
+  ASSERT_NE(file.bytes, MAP_FAILED);
+  EXPECT_EQ(file.read(kLate), static_cast<char>(kLate));
+  memory.dropFilePagesSinceRemembered();
+  ASSERT_FALSE(file.resident().empty());
+  EXPECT_TRUE(file.resident()[kLate]);
+}
+
 // The rest of a mapping's line that does not fit the reader's buffer (a long path) is not a line
 // of its own: a path made to look like a mapping there is not taken for one.
 TEST(RestingMemory, ALongPathIsNotReadAsAMapping) {

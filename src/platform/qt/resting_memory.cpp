@@ -40,6 +40,13 @@ std::vector<bool> filePagesResident(int pagemap, std::uintptr_t start, std::uint
   return resident;
 }
 
+// "/usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6.4.2", "/usr/lib/.../libm.so.6", a plugin's ".so".
+bool isSharedObject(const char* path) {
+  const char* name = std::strrchr(path, '/');
+  const char* so = std::strstr(name ? name : path, ".so");
+  return so != nullptr && (so[3] == '\0' || so[3] == '\n' || so[3] == '.');
+}
+
 // Qt keeps every font engine it made (and FreeType the font files it opened) for the rest of the
 // run; the cache is emptied here and fills again when text is drawn. Without Qt's private
 // headers, or on a Qt whose cache may differ, the engines stay.
@@ -76,6 +83,7 @@ std::vector<RestingMemory::Mapping> readOnlyFileMappings(bool withPages) {
       continue;
     // Only what cannot have been written to through this mapping, and is a file.
     if (permissions[1] != '-' || mapping.inode == 0 || line[pathAt] != '/') continue;
+    mapping.library = isSharedObject(line + pathAt);
     if (withPages) {
       if (pagemap < 0) break;
       mapping.resident = filePagesResident(pagemap, mapping.start, mapping.end);
@@ -110,6 +118,7 @@ std::size_t RestingMemory::dropFilePagesSinceRemembered() {
         break;
       }
     }
+    if (!then && !now.library) continue;
     // Runs of pages resident now (as the file's own) that were not before.
     std::size_t page = 0;
     const std::size_t pages = now.resident.size();

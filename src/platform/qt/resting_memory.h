@@ -18,7 +18,9 @@ namespace vt {
 // read-only file mappings that were brought in since `remember`. Those pages are clean copies of
 // files: they stay in the system's file cache, and a later touch (the window opening again) maps
 // them back from there. Pages the program wrote to, or that it cannot tell are unchanged file
-// pages, are never dropped.
+// pages, are never dropped. Nor are pages of a file mapped since `remember` other than a library:
+// another thread may be about to unmap such a file and map its own memory in its place, which a
+// drop would empty.
 class RestingMemory {
  public:
   void remember();
@@ -36,6 +38,7 @@ class RestingMemory {
     std::uintptr_t end = 0;
     std::uint64_t offset = 0;
     std::uint64_t inode = 0;
+    bool library = false;  // a shared object, which stays mapped once loaded
     std::vector<bool> resident;
   };
 
