@@ -87,9 +87,6 @@ std::vector<Stroke> normalizedAll(const std::vector<Stroke>& strokes) {
 }  // namespace
 
 TemplateStore::TemplateStore(Files& files) : files_(files, kFileName, kBackupFileName) {
-  for (const auto& [name, strokes] : Templates::builtIn()) {
-    normalizedBuiltIn_[name] = normalizedAll(strokes);
-  }
   load();
 }
 
@@ -115,13 +112,23 @@ void TemplateStore::clear(const std::string& name) {
   save();
 }
 
+const TemplateStore::Lists& TemplateStore::normalizedBuiltIn() const {
+  std::call_once(builtInOnce_, [this] {
+    for (const auto& [name, strokes] : Templates::builtIn()) {
+      normalizedBuiltIn_[name] = normalizedAll(strokes);
+    }
+  });
+  return normalizedBuiltIn_;
+}
+
 Recognizer::CandidateMap TemplateStore::candidates(const std::set<std::string>& names) const {
   Recognizer::CandidateMap map;
+  const Lists& builtInLists = normalizedBuiltIn();
   for (const std::string& name : names) {
     if (auto trained = normalizedUser_.find(name);
         trained != normalizedUser_.end() && !trained->second.empty()) {
       map.emplace(name, std::cref(trained->second));
-    } else if (auto builtIn = normalizedBuiltIn_.find(name); builtIn != normalizedBuiltIn_.end()) {
+    } else if (auto builtIn = builtInLists.find(name); builtIn != builtInLists.end()) {
       map.emplace(name, std::cref(builtIn->second));
     }
   }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,7 +19,9 @@ class Files;
 // The strokes the user trained for each name, kept in "templates.json" and its twin
 // "templates.backup.json" in the configuration folder, and the candidate map the recogniser is
 // given. A name with trained strokes is recognised by those alone; any other name falls back to
-// its built-in templates. Every template is normalised once, when it enters the store.
+// its built-in templates. Every template is normalised once: a trained one when it enters the
+// store, the built-in set when it is first asked for (most often the first stroke), since a
+// program at rest may run for hours before a letter is drawn and need not hold them meanwhile.
 class TemplateStore {
  public:
   using Lists = std::map<std::string, std::vector<Stroke>>;
@@ -26,7 +29,7 @@ class TemplateStore {
   static constexpr const char* kFileName = "templates.json";
   static constexpr const char* kBackupFileName = "templates.backup.json";
 
-  // Normalises the built-in set, then reads the main file or, failing that, the backup.
+  // Reads the main file or, failing that, the backup.
   explicit TemplateStore(Files& files);
   TemplateStore(const TemplateStore&) = delete;
   TemplateStore& operator=(const TemplateStore&) = delete;
@@ -52,7 +55,7 @@ class TemplateStore {
   std::optional<Preview> previewStroke(const std::string& name) const;
 
   const Lists& user() const { return user_; }
-  const Lists& normalizedBuiltIn() const { return normalizedBuiltIn_; }
+  const Lists& normalizedBuiltIn() const;
   const Lists& normalizedUser() const { return normalizedUser_; }
 
  private:
@@ -63,7 +66,9 @@ class TemplateStore {
   // in this run.
   StoreFiles files_;
   Lists user_;
-  Lists normalizedBuiltIn_;
+  // Built once, by whichever thread asks first; never changed after.
+  mutable std::once_flag builtInOnce_;
+  mutable Lists normalizedBuiltIn_;
   Lists normalizedUser_;
 };
 
