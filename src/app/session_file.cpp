@@ -1,24 +1,29 @@
 #include "app/session_file.h"
 
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <cstdio>
+#include <memory>
 
 #include "touch/evemu_reader.h"
 
 namespace vt {
 namespace {
 
+// C streams rather than C++ ones: a C++ stream in this file would build the standard library's
+// locale tables in every program that links it, the desktop program at rest included.
+std::optional<std::string> readAll(std::FILE* in) {
+  std::string content;
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) content.append(buffer, got);
+  if (std::ferror(in)) return std::nullopt;
+  return content;
+}
+
 std::optional<std::string> readAll(const std::string& path) {
-  std::ostringstream content;
-  if (path == "-") {
-    content << std::cin.rdbuf();
-  } else {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    content << in.rdbuf();
-  }
-  return content.str();
+  if (path == "-") return readAll(stdin);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!in) return std::nullopt;
+  return readAll(in.get());
 }
 
 }  // namespace

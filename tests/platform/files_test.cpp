@@ -29,9 +29,20 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
   EXPECT_EQ(entries, 1);
 }
 
+TEST_F(FilesTest, ReadGivesBackEveryByteOfALargeFile) {
+  std::string bytes(100'000, 'a');
+  for (std::size_t i = 0; i < bytes.size(); i += 997) bytes[i] = '\0';
+  const std::string path = joinPath(root, "large.bin");
+  ASSERT_TRUE(files.write(path, bytes));
+  EXPECT_EQ(files.read(path), bytes);
+  ASSERT_TRUE(files.write(path, ""));
+  EXPECT_EQ(files.read(path), "");
+}
+
 TEST_F(FilesTest, FailuresAreReportedNotThrown) {
   EXPECT_FALSE(files.writeAtomically(joinPath(root, "missing/x.json"), "x"));
   EXPECT_FALSE(files.read(joinPath(root, "nothing")).has_value());
+  EXPECT_FALSE(files.read(root).has_value());  // a folder opens but cannot be read
   EXPECT_FALSE(files.size(root).has_value());  // a folder has no file size
   EXPECT_FALSE(files.append(joinPath(root, "nothing"), "x"));
 }

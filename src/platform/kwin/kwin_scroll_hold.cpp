@@ -7,9 +7,10 @@
 #include <QDBusVariant>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
+
+#include "platform/posix/whole_file.h"
 
 namespace vt {
 namespace {
@@ -44,10 +45,9 @@ QString devicePath(const std::string& device) {
 }
 
 std::vector<std::string> readState(const std::string& path) {
-  std::ifstream file(path);
-  if (!file) return {};
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  auto root = nlohmann::json::parse(text, nullptr, false);
+  const std::optional<std::string> text = readWholeFile(path);
+  if (!text) return {};
+  auto root = nlohmann::json::parse(*text, nullptr, false);
   std::vector<std::string> devices;
   auto list = root.is_object() ? root.find("twoFingerScrollingOff") : root.end();
   if (!root.is_object() || list == root.end() || !list->is_array()) return devices;

@@ -3,9 +3,11 @@
 #include <signal.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <charconv>
 #include <string>
+#include <string_view>
+
+#include "platform/posix/whole_file.h"
 
 namespace vt {
 namespace {
@@ -19,19 +21,33 @@ struct ProcessStatus {
 // field 2 may hold spaces and parentheses, so the fields are counted from its closing one.
 std::optional<ProcessStatus> processStatus(int pid) {
   if (pid <= 0) return std::nullopt;
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(file, line)) return std::nullopt;
-  std::size_t nameEnd = line.rfind(')');
+  std::optional<std::string> line = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
+  if (!line) return std::nullopt;
+  std::size_t nameEnd = line->rfind(')');
   if (nameEnd == std::string::npos) return std::nullopt;
-  std::istringstream fields(line.substr(nameEnd + 1));
+  std::string_view rest = std::string_view(*line).substr(nameEnd + 1);
   ProcessStatus status;
-  fields >> status.state;
-  std::string skipped;
-  for (int field = 4; field < 22; ++field) fields >> skipped;
-  fields >> status.startTime;
-  if (!fields) return std::nullopt;
-  return status;
+  // Fields after the name, separated by single spaces: field 3 is the state, field 22 the start.
+  int field = 2;
+  while (!rest.empty()) {
+    if (rest.front() == ' ') {
+      rest.remove_prefix(1);
+      continue;
+    }
+    std::size_t length = rest.find_first_of(" \n");
+    std::string_view text = rest.substr(0, length);
+    ++field;
+    if (field == 3) status.state = text.front();
+    if (field == 22) {
+      auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), status.startTime);
+      if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+      return status;
+    }
+    if (length == std::string_view::npos) break;
+    rest.remove_prefix(length + 1);
+    if (!rest.empty() && rest.front() == '\n') break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
+
+#include "platform/posix/whole_file.h"
 
 namespace vt {
 namespace fs = std::filesystem;
@@ -41,9 +42,9 @@ bool writeWithFlags(const std::string& path, const std::string& bytes, int flags
 
 std::string randomSuffix() {
   static thread_local std::mt19937_64 engine{std::random_device{}()};
-  std::ostringstream out;
-  out << std::hex << engine();
-  return out.str();
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, engine(), 16).ptr;
+  return std::string(digits, end);
 }
 
 }  // namespace
@@ -74,12 +75,7 @@ std::optional<std::uint64_t> PosixFiles::size(const std::string& path) const {
 }
 
 std::optional<std::string> PosixFiles::read(const std::string& path) const {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return content.str();
+  return readWholeFile(path);
 }
 
 bool PosixFiles::writeAtomically(const std::string& path, const std::string& bytes) {
