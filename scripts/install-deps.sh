@@ -12,7 +12,7 @@ packages=(
   libx11-dev libxi-dev libxtst-dev libxfixes-dev libxrandr-dev
   libevdev-dev libcurl4-openssl-dev libarchive-dev libsodium-dev
   xvfb openbox x11-apps xterm xdotool x11-utils fonts-nanum trayer
-  clang-format clang-tidy
+  clang-format clang-tidy lld
   python3 zip unzip time
   xdg-utils desktop-file-utils
   kwin-wayland qt6-wayland dbus libkf5service-bin
