@@ -115,6 +115,9 @@ class QtSettingsHost : public vt::SettingsWindowHost {
  public:
   explicit QtSettingsHost(const vt::TouchSource& touchpads) : touchpads_(touchpads) {}
   void create(std::function<void()> willClose) override {
+    // Before the settings' state is built: the program's code that builds it runs only for the
+    // window, and goes with the window's when it closes.
+    restingMemory_.remember();
     willClose_ = std::move(willClose);
     auto services = vt::SettingsView::Services::shared();
     services.touchpadProblem = [this] { return touchpads_.failureReason(); };
@@ -124,7 +127,7 @@ class QtSettingsHost : public vt::SettingsWindowHost {
   void show() override {
     if (!view_) return;
     if (!window_) {
-      restingMemory_.remember();
+      if (!restingMemory_.remembers()) restingMemory_.remember();
       window_ = std::make_unique<vt::QtSettingsWindow>(*view_, [this] { closed(); });
     }
     window_->present();

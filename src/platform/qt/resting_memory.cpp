@@ -105,6 +105,7 @@ bool RestingMemory::releasesFontEngines() {
 
 void RestingMemory::remember() {
   before_ = readOnlyFileMappings(true);
+  remembering_ = true;
 }
 
 std::size_t RestingMemory::dropFilePagesSinceRemembered() {
@@ -148,6 +149,7 @@ std::size_t RestingMemory::release() {
   const std::size_t dropped = dropFilePagesSinceRemembered();
   before_.clear();
   before_.shrink_to_fit();
+  remembering_ = false;
   return dropped;
 }
 

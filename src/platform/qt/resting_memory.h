@@ -24,6 +24,8 @@ namespace vt {
 class RestingMemory {
  public:
   void remember();
+  // Whether `remember` was called since the last `release`.
+  bool remembers() const { return remembering_; }
   // kB of file pages dropped from the program's memory.
   std::size_t release();
 
@@ -44,6 +46,7 @@ class RestingMemory {
 
  private:
   std::vector<Mapping> before_;
+  bool remembering_ = false;
 };
 
 // The read-only file mappings of this process, from /proc/self/maps, with their resident pages
