@@ -143,12 +143,16 @@ class QtSettingsHost : public vt::SettingsWindowHost {
           if (!window_ || window_->isVisible()) return;
           window_.reset();
           // The fonts, pictures and code the window brought in, and what the allocator kept of
-          // its freed widgets.
-          restingMemory_.release();
+          // its freed widgets, once what closing set off (the settings saved on the background
+          // queue, the engine told) has run; not when the window is open again by then.
+          QTimer::singleShot(kReleaseAfterCloseMs, qApp, [this] {
+            if (!window_ && restingMemory_.remembers()) restingMemory_.release();
+          });
         },
         Qt::QueuedConnection);
   }
 
+  static constexpr int kReleaseAfterCloseMs = 2000;
   const vt::TouchSource& touchpads_;
   std::function<void()> willClose_;
   std::unique_ptr<vt::SettingsView> view_;
