@@ -27,25 +27,19 @@ std::optional<ProcessStatus> processStatus(int pid) {
   if (nameEnd == std::string::npos) return std::nullopt;
   std::string_view rest = std::string_view(*line).substr(nameEnd + 1);
   ProcessStatus status;
-  // Fields after the name, separated by single spaces: field 3 is the state, field 22 the start.
-  int field = 2;
-  while (!rest.empty()) {
-    if (rest.front() == ' ') {
-      rest.remove_prefix(1);
-      continue;
-    }
-    std::size_t length = rest.find_first_of(" \n");
-    std::string_view text = rest.substr(0, length);
-    ++field;
+  // The fields after the name, blank-separated: field 3 is the state, field 22 the start time.
+  std::size_t at = rest.find_first_not_of(" \n");
+  for (int field = 3; at != std::string_view::npos; ++field) {
+    const std::size_t end = rest.find_first_of(" \n", at);
+    const std::string_view text = rest.substr(at, end == std::string_view::npos ? end : end - at);
     if (field == 3) status.state = text.front();
     if (field == 22) {
-      auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), status.startTime);
-      if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+      const char* last = text.data() + text.size();
+      auto [stop, error] = std::from_chars(text.data(), last, status.startTime);
+      if (error != std::errc() || stop != last) return std::nullopt;
       return status;
     }
-    if (length == std::string_view::npos) break;
-    rest.remove_prefix(length + 1);
-    if (!rest.empty() && rest.front() == '\n') break;
+    at = rest.find_first_not_of(" \n", end);
   }
   return std::nullopt;
 }
