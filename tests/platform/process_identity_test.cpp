@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
-#include "platform/posix/own_environment.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/whole_file.h"
 
 namespace vt {
 namespace {
@@ -24,6 +26,15 @@ TEST(ProcessIdentityTest, TellsARunningProgramFromAZombieAndAGoneOne) {
   if (child == 0) {
     ::execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
     ::_exit(127);
+  }
+  // Once it runs the program, its name in /proc is the odd one.
+  const std::string comm = "/proc/" + std::to_string(child) + "/comm";
+  for (int i = 0; i < 500 && readWholeFile(comm) != "odd) name (1\n"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (readWholeFile(comm) != "odd) name (1\n") {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    FAIL() << "the child did not run the program";
   }
   ProcessIdentity identity(child);
   EXPECT_FALSE(identity.isTerminated());
