@@ -59,7 +59,8 @@ echo "start-order: the program's start on Plasma with Wayland (about a minute)" 
 "$here/with-kwin.sh" bash -c 'profile "$profiles/kwin.cg" 45'
 
 # The functions callgrind attributes to the program's own file (`ob=` names the file, `fn=` the
-# function), each once; callgrind writes a file per `--dump`, suffixed .1.
+# function), each once. The dump asked for is FILE.1; a dump callgrind may write when the program
+# is stopped would add its way out, which is not start-up code.
 functions() {
   awk -v program="$program" '
     /^ob=/ { object = substr($0, 4) }
@@ -67,9 +68,14 @@ functions() {
              if (object == program && name !~ /^0x/ && name !~ /^\(/ && !(name in seen)) {
                seen[name] = 1; print name } }' "$@"
 }
-functions "$profiles"/x11.cg* >"$profiles/x11.list"
-functions "$profiles"/kwin.cg* >"$profiles/kwin.list"
-[ -s "$profiles/x11.list" ] || { echo "start-order: nothing was recorded on X11" >&2; exit 1; }
+[ -s "$profiles/x11.cg.1" ] || { echo "start-order: nothing was recorded on X11" >&2; exit 1; }
+functions "$profiles/x11.cg.1" >"$profiles/x11.list"
+: >"$profiles/kwin.list"
+if [ -s "$profiles/kwin.cg.1" ]; then
+  functions "$profiles/kwin.cg.1" >"$profiles/kwin.list"
+else
+  echo "start-order: nothing was recorded on KWin; the list holds X11's functions alone" >&2
+fi
 {
   echo "# Functions of the desktop program that run at start and at rest, X11's first, then those"
   echo "# only the start on Plasma with Wayland runs: the linker puts them first, together."
