@@ -133,11 +133,24 @@ TEST_F(KWinWindowCommands, ZoomMinimizeAndFullScreen) {
     return [name](const QVariantMap& info) { return !info.value(QLatin1String(name)).toBool(); };
   };
 
+  // The zoom button restores or maximizes by what the program was last told of the window, so
+  // each press waits until the program knows what the one before did.
+  auto maximizedAsReported = [&](bool maximized) {
+    return session->waitUntil(
+        [&] {
+          const KWinWindow* reported = session->state().window(id);
+          return reported != nullptr &&
+                 (reported->maximizedHorizontally && reported->maximizedVertically) == maximized;
+        },
+        kWait);
+  };
   WindowMover::pressZoom(services());
   EXPECT_TRUE(waitForInfo(id, flag("maximizeHorizontal")));
   EXPECT_TRUE(waitForInfo(id, flag("maximizeVertical")));
+  ASSERT_TRUE(maximizedAsReported(true));
   WindowMover::pressZoom(services());
   EXPECT_TRUE(waitForInfo(id, cleared("maximizeHorizontal")));
+  ASSERT_TRUE(maximizedAsReported(false));
 
   WindowMover::toggleFullScreen(services());
   EXPECT_TRUE(waitForInfo(id, flag("fullscreen")));
