@@ -10,8 +10,9 @@
 # PROGRAM (default build/release/src/app/velkintouch, built when missing) runs under
 # `valgrind --tool=callgrind` with a private HOME, first on an X display (with-desktop.sh), then
 # in a Plasma Wayland session (with-kwin.sh), each time until it has been up and idle for a while;
-# the functions of the program's own file that ran are listed (in callgrind's order), X11's
-# first, then those only the KWin start ran. Run it again after changing what the program does at start: a name that no
+# the functions of the program's own file that ran are listed (sorted by name, so that a new
+# list differs from the old one only where the start changed), X11's first, then those only the
+# KWin start ran. Run it again after changing what the program does at start: a name that no
 # longer exists is skipped by the linker, and a function missing from the list only sits farther
 # away, so a stale list costs memory, never correctness.
 set -euo pipefail
@@ -69,10 +70,10 @@ functions() {
                seen[name] = 1; print name } }' "$@"
 }
 [ -s "$profiles/x11.cg.1" ] || { echo "start-order: nothing was recorded on X11" >&2; exit 1; }
-functions "$profiles/x11.cg.1" >"$profiles/x11.list"
+functions "$profiles/x11.cg.1" | LC_ALL=C sort >"$profiles/x11.list"
 : >"$profiles/kwin.list"
 if [ -s "$profiles/kwin.cg.1" ]; then
-  functions "$profiles/kwin.cg.1" >"$profiles/kwin.list"
+  functions "$profiles/kwin.cg.1" | LC_ALL=C sort >"$profiles/kwin.list"
 else
   echo "start-order: nothing was recorded on KWin; the list holds X11's functions alone" >&2
 fi
