@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/posix/own_environment.h"
+#include "platform/posix/whole_file.h"
 
 namespace vt {
 namespace {
@@ -65,13 +66,8 @@ ProcessResult PosixProcesses::run(const std::string& program,
     ::close(pipeFds[0]);
     return result;
   }
-  char buffer[4096];
-  for (;;) {
-    ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(got));
-  }
+  // A read that fails ends the output; what came before it is kept.
+  readToEnd(pipeFds[0], result.output);
   ::close(pipeFds[0]);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {

@@ -10,7 +10,8 @@ namespace vt {
 // makes a C++ stream never pays for the standard library's locale tables).
 std::optional<std::string> readWholeFile(const std::string& path);
 
-// Everything left to read from an open descriptor, until its end.
-std::optional<std::string> readToEnd(int fd);
+// Appends to `into` everything left to read from an open descriptor, until its end; false when
+// a read failed (what was read until then stays appended).
+bool readToEnd(int fd, std::string& into);
 
 }  // namespace vt
