@@ -13,7 +13,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]]; then
 fi
 
 bash scripts/install-deps.sh
-cmake --preset fuzz >/dev/null
+cmake --preset fuzz -DCMAKE_CXX_FLAGS_DEBUG="${VELKIN_DEBUG_INFO:--g}" >/dev/null
 cmake --build --preset fuzz 2>&1 | tail -n 5
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"

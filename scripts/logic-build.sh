@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # Builds the logic-only tree (the logic preset: VELKIN_BUILD_DESKTOP=OFF), checks that it looked up
 # and uses none of the desktop's libraries, and runs its tests.
-# Usage: scripts/logic-build.sh [--no-tests]   (--no-tests builds the libraries and tools only: CI
-# runs the same tests in the full debug build right after, so it saves the second build of them)
+# Usage: scripts/logic-build.sh [--no-tests | --check-only]   (--no-tests builds the libraries and
+# tools only; --check-only configures the tree and checks it without building: CI builds and runs
+# the same code in the full debug build right after, the include rule keeps toolkit headers out of
+# the core, and clang-tidy needs only the compile commands)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/logic
 tests=ON
+build_it=yes
 if [ "${1:-}" = "--no-tests" ]; then
   tests=OFF
+elif [ "${1:-}" = "--check-only" ]; then
+  tests=OFF
+  build_it=no
 elif [ $# -gt 0 ]; then
-  echo "usage: scripts/logic-build.sh [--no-tests]" >&2
+  echo "usage: scripts/logic-build.sh [--no-tests | --check-only]" >&2
   exit 2
 fi
 cmake --preset logic -DVELKIN_WERROR="${VELKIN_WERROR:-OFF}" -DVELKIN_BUILD_TESTS="$tests" \
   -DVELKIN_REQUIRE_UNISTROKE="${VELKIN_REQUIRE_UNISTROKE:-OFF}" >/dev/null
-cmake --build --preset logic 2>&1 | tail -n 20
+if [ "$build_it" = yes ]; then cmake --build --preset logic 2>&1 | tail -n 20; fi
 
 # Neither a package lookup in the cache nor a flag, include folder or library on any compile or
 # link line may name the desktop's libraries. Source file names are not looked at: the evdev
