@@ -55,18 +55,18 @@ real_touchpad_inputs() {
   echo "$out"
 }
 
-passed=0
-failed=0
-summary=()
-for binary in build/fuzz/fuzz/*_fuzz; do
+# One target: replays its kept inputs, then fuzzes it; writes its summary line to $2 and, when it
+# failed, the end of its log to standard error.
+fuzz_one() {
+  local binary="$1" result="$2" name folder
   name="$(basename "$binary" _fuzz)"
-  kept=()
+  local kept=() inputs=() replayed=()
   for folder in "fuzz/corpus/$name" "fuzz/regressions/$name"; do
     [ -d "$folder" ] && kept+=("$folder")
   done
-  inputs=()
   replayed=("${kept[@]}")
   if [ "$name" = touchpad_recording ]; then
+    local real
     real="$(real_touchpad_inputs)"
     [ -n "$real" ] && replayed+=("$real")
   fi
@@ -74,16 +74,14 @@ for binary in build/fuzz/fuzz/*_fuzz; do
     mapfile -t inputs < <(find "${replayed[@]}" -type f | sort)
   fi
 
-  log="build/fuzz/logs/$name.log"
+  local log="build/fuzz/logs/$name.log" status=ok executions=0
   mkdir -p "build/fuzz/corpus/$name" "build/fuzz/artifacts/$name" build/fuzz/logs
-  status=ok
   # Plain run over the kept inputs: each one once, no mutation.
   if [ "${#inputs[@]}" -gt 0 ] && ! "$binary" "${inputs[@]}" >"$log" 2>&1; then
     status="replay failed"
   fi
-  options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1)
+  local options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1)
   [ -f "fuzz/dictionaries/$name.dict" ] && options+=(-dict="fuzz/dictionaries/$name.dict")
-  executions=0
   if [ "$status" = ok ] && [ "$seconds" -gt 0 ]; then
     if ! "$binary" "${options[@]}" \
         -artifact_prefix="build/fuzz/artifacts/$name/" \
@@ -92,15 +90,37 @@ for binary in build/fuzz/fuzz/*_fuzz; do
     fi
     executions="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
   fi
-  if [ "$status" = ok ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
+  if [ "$status" != ok ]; then
     echo "--- $name: $status; the end of $log:" >&2
     tail -n 40 "$log" >&2
   fi
-  summary+=("$(printf '%-18s %-13s %3s s %10s executions  %3s inputs replayed' \
-    "$name" "$status" "$seconds" "${executions:-0}" "${#inputs[@]}")")
+  printf '%s\t%-18s %-13s %3s s %10s executions  %3s inputs replayed\n' "$status" \
+    "$name" "$status" "$seconds" "${executions:-0}" "${#inputs[@]}" >"$result"
+}
+
+# The targets run side by side, as many at a time as there are cores: each fuzzes on one thread.
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+jobs_at_once=$(nproc)
+for binary in build/fuzz/fuzz/*_fuzz; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do wait -n || true; done
+  fuzz_one "$binary" "$results/$(basename "$binary")" &
+done
+wait
+
+passed=0
+failed=0
+summary=()
+for binary in build/fuzz/fuzz/*_fuzz; do
+  result="$results/$(basename "$binary")"
+  if [ ! -s "$result" ]; then  # the target's run itself broke off
+    failed=$((failed + 1))
+    summary+=("$(basename "$binary" _fuzz): no result")
+    continue
+  fi
+  IFS=$'\t' read -r status line <"$result"
+  summary+=("$line")
+  if [ "$status" = ok ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 done
 
 printf '%s\n' "${summary[@]}"
