@@ -14,7 +14,7 @@ packages=(
   xvfb openbox x11-apps xterm xdotool x11-utils fonts-nanum trayer
   clang-format clang-tidy lld
   python3 zip unzip time
-  xdg-utils desktop-file-utils
+  xdg-utils desktop-file-utils lintian
   kwin-wayland qt6-wayland dbus libkf5service-bin
   libwayland-dev libwayland-bin plasma-wayland-protocols
 )

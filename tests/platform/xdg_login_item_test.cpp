@@ -5,6 +5,7 @@
 
 #include "platform/linux/desktop_entry.h"
 #include "platform/linux/xdg_login_item.h"
+#include "platform/posix/posix_files.h"
 #include "platform/sim/sim_platform.h"
 
 namespace vt {
@@ -25,8 +26,8 @@ TEST_F(XdgLoginItemTest, RegisterWritesTheEntryAndUnregisterRemovesIt) {
   ASSERT_TRUE(item.registerItem());
   EXPECT_TRUE(item.isEnabled());
   EXPECT_EQ(sim.files().read(entryPath()),
-            "[Desktop Entry]\nType=Application\nName=VelkinTouch\n"
-            "Exec=\"/opt/VelkinTouch/velkintouch\"\nNoDisplay=true\n"
+            "[Desktop Entry]\nType=Application\nName=Velkin Touch\nName[ko]=벨킨 터치\n"
+            "Icon=velkintouch\nExec=\"/opt/VelkinTouch/velkintouch\"\nNoDisplay=true\n"
             "X-GNOME-Autostart-enabled=true\n");
   ASSERT_TRUE(item.unregisterItem());
   EXPECT_FALSE(sim.files().exists(entryPath()));
@@ -69,6 +70,17 @@ TEST_F(XdgLoginItemTest, TheEntryStartsExactlyThisProgram) {
   ASSERT_TRUE(entry);
   EXPECT_TRUE(entry->isApplication());
   EXPECT_EQ(execArguments(entry->exec, std::nullopt, {}), std::vector<std::string>{program});
+
+  // The desktop's list of login programs shows it as the menu shows the program: the same
+  // names, Korean first, and the icon the package installs.
+  auto menu = DesktopEntry::parse(
+      PosixFiles("", "").read(VELKIN_SOURCE_DIR "/packaging/velkintouch.desktop.in").value_or(""));
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(entry->name, "벨킨 터치");
+  EXPECT_EQ(entry->name, menu->name);
+  EXPECT_EQ(entry->unlocalizedName, menu->unlocalizedName);
+  EXPECT_EQ(entry->icon, "velkintouch");
+  EXPECT_EQ(entry->icon, menu->icon);
 
   // A relative path would depend on the folder the session starts in.
   for (const char* executable : {"velkintouch", "", "bin/velkintouch", "/opt/a\tb"}) {

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "ui/tools/svg_render.h"
 
@@ -64,6 +66,56 @@ TEST(AppIcon, IsTheSvgsPictureInAnyInk) {
   EXPECT_LE(largestDifference(between.convertToFormat(QImage::Format_ARGB32_Premultiplied),
                               fromSvg(40, Qt::black)),
             96);
+}
+
+// WCAG's relative luminance of an opaque colour.
+double luminance(QRgb colour) {
+  auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) +
+         0.0722 * linear(qBlue(colour));
+}
+
+double contrast(QRgb a, QRgb b) {
+  const auto [dark, light] = std::minmax(luminance(a), luminance(b));
+  return (light + 0.05) / (dark + 0.05);
+}
+
+// The launcher's icon (menus, docks, the autostart list: wherever the desktop draws it, on a
+// ground the program does not know) must stand out on light and dark backgrounds alike: nearly
+// all of its outline differs from the ground at least 3:1, the contrast asked of graphics.
+TEST(LauncherIcon, StandsOutOnLightAndDarkBackgrounds) {
+  QSvgRenderer renderer(QStringLiteral(VELKIN_LAUNCHER_ICON_SVG));
+  ASSERT_TRUE(renderer.isValid()) << VELKIN_LAUNCHER_ICON_SVG;
+  const QColor grounds[] = {Qt::black, QColor(0x2b, 0x2b, 0x2b), QColor(0x31, 0x36, 0x3b),
+                            QColor(0xef, 0xf0, 0xf1), Qt::white};
+  for (int size : {24, 48}) {
+    const QImage icon = renderedSvg(renderer, size);
+    // The outline: pixels the icon covers (all but its soft edge) next to one it leaves.
+    auto covered = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < size && y < size && qAlpha(icon.pixel(x, y)) >= 230;
+    };
+    std::vector<QPoint> outline;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        if (covered(x, y) &&
+            !(covered(x - 1, y) && covered(x + 1, y) && covered(x, y - 1) && covered(x, y + 1)))
+          outline.emplace_back(x, y);
+    ASSERT_GT(outline.size(), static_cast<std::size_t>(size)) << "hardly anything drawn";
+    for (const QColor& ground : grounds) {
+      QImage shown(size, size, QImage::Format_RGB32);
+      shown.fill(ground);
+      QPainter(&shown).drawImage(0, 0, icon);
+      const auto standingOut = std::count_if(outline.begin(), outline.end(), [&](QPoint p) {
+        return contrast(shown.pixel(p), ground.rgb()) >= 3.0;
+      });
+      EXPECT_GE(standingOut * 10, static_cast<long>(outline.size()) * 9)
+          << standingOut << " of " << outline.size() << " outline pixels stand out on "
+          << qPrintable(ground.name()) << " at " << size;
+    }
+  }
 }
 
 }  // namespace

@@ -18,9 +18,13 @@ std::optional<std::string> XdgLoginItem::entry() const {
   if (!executable_.starts_with('/')) return std::nullopt;
   auto exec = quotedExecArgument(executable_);
   if (!exec) return std::nullopt;
+  // Named and pictured as the menu entry is, since the desktop's list of programs started at
+  // login shows the entry's name and icon.
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Name=VelkinTouch\n"
+         "Name=Velkin Touch\n"
+         "Name[ko]=벨킨 터치\n"
+         "Icon=velkintouch\n"
          "Exec=" +
          *exec +
          "\n"

@@ -10,7 +10,8 @@ namespace vt {
 class Files;
 
 // Start at login through the XDG autostart folder: registering writes "velkintouch.desktop"
-// there, starting the given executable; removing deletes it. An entry the desktop switched off
+// there, starting the given executable, with the menu entry's name and icon; removing deletes
+// it. An entry the desktop switched off
 // ("Hidden=true", or GNOME's "X-GNOME-Autostart-enabled=false") counts as not registered.
 class XdgLoginItem : public LoginItem {
  public:
