@@ -10,7 +10,7 @@
 // a display, and a wrong word ends the program with status 2 before anything starts. --play takes
 // a recorded session as the trackpad (no touchpad is opened) and performs its pointer, click and
 // key lines on the desktop (X11 or KWin); the program quits a second after the last line unless
-// --stay is given.
+// --stay is given. SIGTERM, SIGINT and SIGHUP quit as the menu's "종료" does.
 #include <malloc.h>
 #include <sys/stat.h>
 
@@ -64,6 +64,7 @@
 #include "platform/qt/qt_key_monitors.h"
 #include "platform/qt/qt_main_queue.h"
 #include "platform/qt/qt_panels.h"
+#include "platform/qt/quit_signals.h"
 #include "platform/qt/resting_memory.h"
 #include "platform/qt/single_instance.h"
 #include "settings/settings_view.h"
@@ -288,6 +289,8 @@ int main(int argc, char** argv) {
                 info.at("CFBundleVersion").c_str());
     return 0;
   }
+  // Before anything that would have to be given back exists.
+  vt::quit_signals::install();
 
   // Read before anything starts, even without a display, so that a malformed recording ends the
   // program with its line number and nothing else happens.
@@ -393,6 +396,7 @@ int main(int argc, char** argv) {
   instance.onRequest = [&delegate](const QByteArray& request) {
     if (request == vt::SingleInstance::kOpenSettings) delegate.applicationShouldHandleReopen();
   };
+  vt::quit_signals::watch([&services] { services->update.application.terminate(); });
 
   return QApplication::exec();
 }

@@ -3,17 +3,20 @@
 // window (getWindowInfo) and what the client prints. No X server is involved.
 #include <gtest/gtest.h>
 
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 
 #include "end_to_end.h"
 #include "kwin/kwin_fixture.h"
+#include "platform/kwin/kwin_session.h"
 
 namespace vt::e2e {
 namespace {
@@ -175,6 +178,43 @@ TEST(KWinPlay, WithoutFakeInputThePlayEndsWithTheReason) {
                               "to this program"),
             std::string::npos)
       << run.output();
+}
+
+bool scriptLoaded() {
+  const QDBusMessage answer = test::KWinFixture::callKWin(
+      QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"),
+      QStringLiteral("isScriptLoaded"), {QString::fromLatin1(KWinSession::kPluginName)});
+  return !answer.arguments().isEmpty() && answer.arguments().front().toBool();
+}
+
+// A signal (a service manager's SIGTERM, Ctrl+C, the end of the session) quits as the menu does:
+// the program's KWin script is unloaded and its single-instance socket goes, also when a second
+// signal comes while it quits; it then ends of the signal, as its sender expects.
+TEST(KWinPlay, EachQuitSignalUnloadsTheScriptAndRemovesTheSocket) {
+  const struct {
+    const char* what;
+    std::vector<int> sent;
+  } cases[] = {{"SIGTERM", {SIGTERM}},
+               {"SIGINT", {SIGINT}},
+               {"SIGHUP", {SIGHUP}},
+               {"SIGTERM, then SIGINT", {SIGTERM, SIGINT}}};
+  const auto wait = std::chrono::milliseconds(static_cast<int>(kWait * 1000));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(scriptLoaded());
+    ProgramRun run;
+    ASSERT_TRUE(run.play(Hand().pointerTo({100, 100}).wait(0.3), {"--stay"}));
+    const std::string socket = run.folder() + "/run/velkintouch.socket";
+    ASSERT_TRUE(test::KWinFixture::waitFor(
+        [&] { return scriptLoaded() && std::filesystem::exists(socket); }, wait))
+        << "the program did not start\n"
+        << run.output();
+    run.send(c.sent);
+    EXPECT_EQ(run.waitForExit(kWait), std::nullopt) << run.output();
+    EXPECT_EQ(run.endedBy(), c.sent.front()) << run.output();
+    EXPECT_FALSE(scriptLoaded());
+    EXPECT_FALSE(std::filesystem::exists(socket));
+  }
 }
 
 }  // namespace
