@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <cctype>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -191,20 +190,13 @@ bool scriptLoaded() {
 // the program's KWin script is unloaded and its single-instance socket goes, also when a second
 // signal comes while it quits; it then ends of the signal, as its sender expects.
 TEST(KWinPlay, EachQuitSignalUnloadsTheScriptAndRemovesTheSocket) {
-  const struct {
-    const char* what;
-    std::vector<int> sent;
-  } cases[] = {{"SIGTERM", {SIGTERM}},
-               {"SIGINT", {SIGINT}},
-               {"SIGHUP", {SIGHUP}},
-               {"SIGTERM, then SIGINT", {SIGTERM, SIGINT}}};
   const auto wait = std::chrono::milliseconds(static_cast<int>(kWait * 1000));
-  for (const auto& c : cases) {
+  for (const QuitSignals& c : quitSignals()) {
     SCOPED_TRACE(c.what);
     ASSERT_FALSE(scriptLoaded());
     ProgramRun run;
     ASSERT_TRUE(run.play(Hand().pointerTo({100, 100}).wait(0.3), {"--stay"}));
-    const std::string socket = run.folder() + "/run/velkintouch.socket";
+    const std::string socket = run.socket();
     ASSERT_TRUE(test::KWinFixture::waitFor(
         [&] { return scriptLoaded() && std::filesystem::exists(socket); }, wait))
         << "the program did not start\n"

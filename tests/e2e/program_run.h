@@ -53,6 +53,8 @@ class ProgramRun {
   std::string log() const;     // touch.log
   std::string output() const;  // what it wrote to standard output and error
   const std::string& folder() const { return folder_; }
+  // Its single-instance socket, there while it runs.
+  std::string socket() const { return folder_ + "/run/velkintouch.socket"; }
 
  private:
   std::string folder_;

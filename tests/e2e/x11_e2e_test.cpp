@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -412,18 +411,11 @@ TEST_F(X11EndToEnd, EveryGrabIsLetGoWhenTheProgramQuitsMidGesture) {
 // while the program quits cuts nothing short. The program then ends of the signal, as its sender
 // expects.
 TEST_F(X11EndToEnd, EachQuitSignalLetsGoOfEveryGrabAndRemovesTheSocket) {
-  const struct {
-    const char* what;
-    std::vector<int> sent;
-  } cases[] = {{"SIGTERM", {SIGTERM}},
-               {"SIGINT", {SIGINT}},
-               {"SIGHUP", {SIGHUP}},
-               {"SIGTERM, then SIGINT", {SIGTERM, SIGINT}}};
-  for (const auto& c : cases) {
+  for (const QuitSignals& c : quitSignals()) {
     SCOPED_TRACE(c.what);
     ProgramRun quitting;
     ASSERT_TRUE(quitting.play(hand().holdAndSlide(24, -10).wait(0.5), {"--stay"}));
-    const std::string socket = quitting.folder() + "/run/velkintouch.socket";
+    const std::string socket = quitting.socket();
     ASSERT_TRUE(waitFor([&] {
       return escapeOrRightButtonGrabbed(*connection) && std::filesystem::exists(socket);
     })) << "never in window mode\n"
