@@ -63,7 +63,13 @@ bool install() {
   action.sa_handler = caught;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int signal : kSignals) ::sigaction(signal, &action, nullptr);
+  for (int signal : kSignals) {
+    // One ignored from the start stays ignored: nohup, or a job a script put in the background,
+    // asks for that.
+    struct sigaction before {};
+    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
   return true;
 }
 

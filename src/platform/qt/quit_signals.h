@@ -12,8 +12,9 @@ namespace vt {
 namespace quit_signals {
 
 // Catches the signals from now on. Called before anything that must be given back exists: a
-// signal that comes before `watch` waits in the pipe. False (with the reason on standard error)
-// when the pipe cannot be made; the signals then end the program as before.
+// signal that comes before `watch` waits in the pipe. A signal the program was started with
+// ignored (nohup) stays ignored. False (with the reason on standard error) when the pipe cannot
+// be made; the signals then end the program as before.
 bool install();
 
 // Calls `quit` on the main thread at the first signal, also one caught before this call; later
