@@ -273,7 +273,7 @@ constexpr int kHeapTrimDelayMs = 1000;
 int main(int argc, char** argv) {
   // Answered before anything needs a display, so installers and scripts can ask.
   const std::vector<std::string> arguments(argv, argv + argc);
-  auto parsed = vt::CommandLine::parse({arguments.begin() + 1, arguments.end()});
+  auto parsed = vt::CommandLine::parse({argv + (argc > 0 ? 1 : 0), argv + argc});
   if (const auto* wrong = std::get_if<std::string>(&parsed)) {
     std::fprintf(stderr, "velkintouch: %s\n%s", wrong->c_str(), vt::CommandLine::kUsage);
     return 2;
@@ -289,13 +289,13 @@ int main(int argc, char** argv) {
                 info.at("CFBundleVersion").c_str());
     return 0;
   }
-  // Before anything that would have to be given back exists.
-  vt::quit_signals::install();
-
   // Read before anything starts, even without a display, so that a malformed recording ends the
   // program with its line number and nothing else happens.
   std::unique_ptr<vt::Playback> playback;
   if (auto status = vt::Playback::fromCommandLine(options, playback)) return *status;
+  // After the recording is read (Ctrl+C still ends a read of standard input), before anything
+  // that would have to be given back exists.
+  vt::quit_signals::install();
 
   settleSessionBus();
   vt::prepareToolkitForDesktop();
