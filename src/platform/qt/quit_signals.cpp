@@ -18,7 +18,7 @@ namespace {
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 volatile std::sig_atomic_t first = 0;
-int pipeEnds[2] = {-1, -1};  // kept open for the process's life: the handler may run to the end
+int pipeEnds[2] = {-1, -1};  // open for the process's life: a signal may come until its end
 
 extern "C" void caught(int signal) {
   const int saved = errno;
