@@ -3,12 +3,14 @@
 // trackpad. A second launch hands over to the running copy, which opens its settings.
 //
 //   velkintouch [--settings] [--record FILE]
-//   velkintouch --play FILE [--evemu [--device DESC]] [--stay]
-//   velkintouch --version
+//   velkintouch --play FILE [--evemu [--device DESC]] [--stay] [--record FILE]
+//   velkintouch --help | --version
 //
-// --play takes a recorded session as the trackpad (no touchpad is opened) and performs its
-// pointer, click and key lines on the desktop (X11 or KWin); the program quits a second after the
-// last line unless --stay is given.
+// The whole command line is read first (app/command_line.h): --help and --version answer without
+// a display, and a wrong word ends the program with status 2 before anything starts. --play takes
+// a recorded session as the trackpad (no touchpad is opened) and performs its pointer, click and
+// key lines on the desktop (X11 or KWin); the program quits a second after the last line unless
+// --stay is given. SIGTERM, SIGINT and SIGHUP quit as the menu's "종료" does.
 #include <malloc.h>
 #include <sys/stat.h>
 
@@ -28,6 +30,7 @@
 #include "actions/config_folder.h"
 #include "actions/key_profile.h"
 #include "app/app_delegate.h"
+#include "app/command_line.h"
 #include "app/missing_app_report.h"
 #include "app/playback.h"
 #include "app/session_recorder.h"
@@ -61,6 +64,7 @@
 #include "platform/qt/qt_key_monitors.h"
 #include "platform/qt/qt_main_queue.h"
 #include "platform/qt/qt_panels.h"
+#include "platform/qt/quit_signals.h"
 #include "platform/qt/resting_memory.h"
 #include "platform/qt/single_instance.h"
 #include "settings/settings_view.h"
@@ -256,13 +260,6 @@ void settleSessionBus() {
   setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
-// The value after `option` on the command line, if it is there.
-std::optional<std::string> optionValue(const QStringList& arguments, const QString& option) {
-  const auto at = arguments.indexOf(option);
-  if (at < 0 || at + 1 >= arguments.size()) return std::nullopt;
-  return arguments.at(at + 1).toStdString();
-}
-
 // Seconds the program runs on after the recording's last line, so that what the line started
 // (a "?" on screen, a window settling, momentum held back) comes to its end first.
 constexpr double kPlaybackSettleSeconds = 1.0;
@@ -275,22 +272,37 @@ constexpr int kHeapTrimDelayMs = 1000;
 
 int main(int argc, char** argv) {
   // Answered before anything needs a display, so installers and scripts can ask.
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+  const std::vector<std::string> arguments(argv, argv + argc);
+  auto parsed = vt::CommandLine::parse({argv + (argc > 0 ? 1 : 0), argv + argc});
+  if (const auto* wrong = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "velkintouch: %s\n%s", wrong->c_str(), vt::CommandLine::kUsage);
+    return 2;
+  }
+  const vt::CommandLine& options = std::get<vt::CommandLine>(parsed);
+  if (options.help) {
+    std::fputs(vt::CommandLine::kUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
     const auto info = vt::builtInBundleInfo();
     std::printf("velkintouch %s (%s)\n", info.at("CFBundleShortVersionString").c_str(),
                 info.at("CFBundleVersion").c_str());
     return 0;
   }
-
-  // --play FILE [--evemu [--device DESC]] [--stay]: read before anything starts, even without a
-  // display, so that a malformed recording ends the program with its line number and nothing
-  // else happens.
+  // Read before anything starts, even without a display, so that a malformed recording ends the
+  // program with its line number and nothing else happens.
   std::unique_ptr<vt::Playback> playback;
-  if (auto status = vt::Playback::fromArguments(argc, argv, playback)) return *status;
+  if (auto status = vt::Playback::fromCommandLine(options, playback)) return *status;
+  // After the recording is read (Ctrl+C still ends a read of standard input), before anything
+  // that would have to be given back exists.
+  vt::quit_signals::install();
 
   settleSessionBus();
   vt::prepareToolkitForDesktop();
-  QApplication app(argc, argv);
+  // The toolkit is given none of the words: all were read above, and its own options (-platform,
+  // -style, ...) are not the program's.
+  int toolkitArgc = 1;
+  QApplication app(toolkitArgc, argv);
   QApplication::setApplicationName(QStringLiteral("Velkin Touch"));
   QApplication::setWindowIcon(vt::appIcon(QApplication::palette().color(QPalette::WindowText)));
   // A status-bar program: closing its settings window does not end it.
@@ -340,9 +352,6 @@ int main(int argc, char** argv) {
   }
   vt::TouchSource& touchSource = played ? *played : services->touchSource;
 
-  std::vector<std::string> arguments;
-  for (const QString& argument : QApplication::arguments())
-    arguments.push_back(argument.toStdString());
   vt::AppDelegate delegate(
       vt::AppDelegate::Services{
           services->mainQueue, vt::Config::shared(), vt::GestureEngine::shared(), touchSource,
@@ -366,7 +375,7 @@ int main(int argc, char** argv) {
   // keys typed are in it, so only the user may read it.
   vt::PrivateFile recording;
   std::unique_ptr<vt::SessionRecorder> recorder;
-  if (auto path = optionValue(QApplication::arguments(), QStringLiteral("--record"))) {
+  if (const auto& path = options.record) {
     if (!recording.open(*path)) {
       std::fprintf(stderr, "velkintouch: cannot write the recording %s\n", path->c_str());
       return 1;
@@ -387,6 +396,7 @@ int main(int argc, char** argv) {
   instance.onRequest = [&delegate](const QByteArray& request) {
     if (request == vt::SingleInstance::kOpenSettings) delegate.applicationShouldHandleReopen();
   };
+  vt::quit_signals::watch([&services] { services->update.application.terminate(); });
 
   return QApplication::exec();
 }

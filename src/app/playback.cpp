@@ -1,9 +1,9 @@
 #include "app/playback.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/recording_player.h"
 #include "app/session_file.h"
 #include "platform/desktop/kwin_backend.h"
@@ -32,32 +32,16 @@ std::variant<std::unique_ptr<Playback>, std::string> Playback::read(
   return std::unique_ptr<Playback>(new Playback(std::move(parts)));
 }
 
-std::optional<int> Playback::fromArguments(int argc, const char* const* argv,
-                                           std::unique_ptr<Playback>& playback) {
-  const std::vector<std::string> arguments(argv, argv + argc);
-  auto has = [&](const char* option) {
-    return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
-  };
-  auto valueOf = [&](const char* option) -> std::optional<std::string> {
-    auto at = std::find(arguments.begin(), arguments.end(), option);
-    if (at == arguments.end() || at + 1 == arguments.end()) return std::nullopt;
-    return *(at + 1);
-  };
-  if (!has("--play")) return std::nullopt;
-  const std::optional<std::string> path = valueOf("--play");
-  const std::optional<std::string> device = valueOf("--device");
-  const bool evemu = has("--evemu");
-  if (!path || (device && !evemu)) {
-    std::fputs("usage: velkintouch --play FILE [--evemu [--device DESC]] [--stay]\n", stderr);
-    return 2;
-  }
-  auto read = Playback::read(*path, evemu, device);
+std::optional<int> Playback::fromCommandLine(const CommandLine& line,
+                                             std::unique_ptr<Playback>& playback) {
+  if (!line.play) return std::nullopt;
+  auto read = Playback::read(*line.play, line.evemu, line.device);
   if (const auto* error = std::get_if<std::string>(&read)) {
     std::fprintf(stderr, "velkintouch: %s\n", error->c_str());
     return 2;
   }
   playback = std::move(std::get<std::unique_ptr<Playback>>(read));
-  playback->stay_ = has("--stay");
+  playback->stay_ = line.stay;
   return std::nullopt;
 }
 

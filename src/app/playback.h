@@ -11,6 +11,7 @@
 namespace vt {
 
 class Clock;
+struct CommandLine;
 class DesktopBackend;
 class UserInput;
 
@@ -21,12 +22,11 @@ class UserInput;
 // names of their own for key presses.)
 class Playback {
  public:
-  // Reads what the command line asks for: `--play FILE`, with `--evemu`, `--device DESC` and
-  // `--stay`. The exit status the program ends with when the words are wrong (a usage line) or
-  // the recording cannot be read (its words, as the replay tool prints them), both on standard
-  // error; otherwise `playback` holds the session, or nothing without `--play`.
-  static std::optional<int> fromArguments(int argc, const char* const* argv,
-                                          std::unique_ptr<Playback>& playback);
+  // The session `--play FILE` asks for, with `--evemu` and `--device DESC`: nothing without
+  // `--play`; the exit status the program ends with when the recording cannot be read, with its
+  // words (as the replay tool prints them) on standard error.
+  static std::optional<int> fromCommandLine(const CommandLine& line,
+                                            std::unique_ptr<Playback>& playback);
   // The session, or the words of what is wrong with it, as the replay tool prints them.
   static std::variant<std::unique_ptr<Playback>, std::string> read(
       const std::string& path, bool evemu, const std::optional<std::string>& devicePath);

@@ -1,5 +1,6 @@
 #include "end_to_end.h"
 
+#include <csignal>
 #include <sstream>
 
 namespace vt::e2e {
@@ -14,6 +15,14 @@ std::string describe(const std::optional<Rect>& rect) {
 }
 
 }  // namespace
+
+const std::vector<QuitSignals>& quitSignals() {
+  static const std::vector<QuitSignals> cases{{"SIGTERM", {SIGTERM}},
+                                              {"SIGINT", {SIGINT}},
+                                              {"SIGHUP", {SIGHUP}},
+                                              {"SIGTERM, then SIGINT", {SIGTERM, SIGINT}}};
+  return cases;
+}
 
 void EndToEnd::SetUp() {
   std::string whyNot;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hand.h"
 #include "program_run.h"
@@ -13,6 +14,14 @@
 namespace vt::e2e {
 
 constexpr double kWait = 15;  // seconds; the program starts, plays and quits in a few
+
+// The signals that quit the program as its menu does (a service manager's SIGTERM, Ctrl+C, the
+// end of the session), each alone, and one with a second sent while the program quits.
+struct QuitSignals {
+  const char* what;
+  std::vector<int> sent;
+};
+const std::vector<QuitSignals>& quitSignals();
 
 // A key a client received, as the user would name it.
 struct ReceivedKey {

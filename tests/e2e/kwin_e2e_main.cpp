@@ -3,6 +3,7 @@
 // window (getWindowInfo) and what the client prints. No X server is involved.
 #include <gtest/gtest.h>
 
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 
 #include "end_to_end.h"
 #include "kwin/kwin_fixture.h"
+#include "platform/kwin/kwin_session.h"
 
 namespace vt::e2e {
 namespace {
@@ -175,6 +177,36 @@ TEST(KWinPlay, WithoutFakeInputThePlayEndsWithTheReason) {
                               "to this program"),
             std::string::npos)
       << run.output();
+}
+
+bool scriptLoaded() {
+  const QDBusMessage answer = test::KWinFixture::callKWin(
+      QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"),
+      QStringLiteral("isScriptLoaded"), {QString::fromLatin1(KWinSession::kPluginName)});
+  return !answer.arguments().isEmpty() && answer.arguments().front().toBool();
+}
+
+// A signal (a service manager's SIGTERM, Ctrl+C, the end of the session) quits as the menu does:
+// the program's KWin script is unloaded and its single-instance socket goes, also when a second
+// signal comes while it quits; it then ends of the signal, as its sender expects.
+TEST(KWinPlay, EachQuitSignalUnloadsTheScriptAndRemovesTheSocket) {
+  const auto wait = std::chrono::milliseconds(static_cast<int>(kWait * 1000));
+  for (const QuitSignals& c : quitSignals()) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(scriptLoaded());
+    ProgramRun run;
+    ASSERT_TRUE(run.play(Hand().pointerTo({100, 100}).wait(0.3), {"--stay"}));
+    const std::string socket = run.socket();
+    ASSERT_TRUE(test::KWinFixture::waitFor(
+        [&] { return scriptLoaded() && std::filesystem::exists(socket); }, wait))
+        << "the program did not start\n"
+        << run.output();
+    run.send(c.sent);
+    EXPECT_EQ(run.waitForExit(kWait), std::nullopt) << run.output();
+    EXPECT_EQ(run.endedBy(), c.sent.front()) << run.output();
+    EXPECT_FALSE(scriptLoaded());
+    EXPECT_FALSE(std::filesystem::exists(socket));
+  }
 }
 
 }  // namespace

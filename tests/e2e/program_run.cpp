@@ -116,6 +116,7 @@ bool ProgramRun::play(const std::string& text, const std::vector<std::string>& e
   if (failed != 0) return false;
   pid_ = pid;
   status_.reset();
+  endedBy_ = 0;
   return true;
 }
 
@@ -127,6 +128,7 @@ bool ProgramRun::running() {
   pid_ = -1;  // never signalled again: the number may soon name another process
   if (ended < 0) return false;
   if (WIFEXITED(status)) status_ = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) endedBy_ = WTERMSIG(status);
   return false;
 }
 
@@ -148,6 +150,16 @@ void ProgramRun::stop() {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     pid_ = -1;
+  }
+}
+
+void ProgramRun::send(const std::vector<int>& sent) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    while (i > 0 && running() && output().find(": quitting\n") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (running()) kill(pid_, sent[i]);
   }
 }
 

@@ -44,10 +44,17 @@ class ProgramRun {
   std::optional<int> waitForExit(double seconds);
   // Ends it now (SIGTERM, then SIGKILL after 2 s).
   void stop();
+  // Sends it the signals `sent` in turn, each after the one before has made it say it quits (or it
+  // has ended), so that the later ones come while it cleans up.
+  void send(const std::vector<int>& sent);
+  // The signal that ended it, once it has ended of one; 0 otherwise.
+  int endedBy() const { return endedBy_; }
 
   std::string log() const;     // touch.log
   std::string output() const;  // what it wrote to standard output and error
   const std::string& folder() const { return folder_; }
+  // Its single-instance socket, there while it runs.
+  std::string socket() const { return folder_ + "/run/velkintouch.socket"; }
 
  private:
   std::string folder_;
@@ -56,6 +63,7 @@ class ProgramRun {
   std::vector<std::pair<std::string, std::string>> variables_;
   pid_t pid_ = -1;
   std::optional<int> status_;
+  int endedBy_ = 0;
 };
 
 }  // namespace vt::e2e

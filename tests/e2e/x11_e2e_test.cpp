@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -402,6 +403,30 @@ TEST_F(X11EndToEnd, EveryGrabIsLetGoWhenTheProgramQuitsMidGesture) {
     EXPECT_FALSE(pointerGrabbed(*connection));
     EXPECT_FALSE(keyboardGrabbed(*connection));
     EXPECT_FALSE(escapeOrRightButtonGrabbed(*connection));
+  }
+}
+
+// A signal (a service manager's SIGTERM, Ctrl+C, the end of the session) quits as the menu
+// does: in window mode, every grab is let go and the single-instance socket goes; a second signal
+// while the program quits cuts nothing short. The program then ends of the signal, as its sender
+// expects.
+TEST_F(X11EndToEnd, EachQuitSignalLetsGoOfEveryGrabAndRemovesTheSocket) {
+  for (const QuitSignals& c : quitSignals()) {
+    SCOPED_TRACE(c.what);
+    ProgramRun quitting;
+    ASSERT_TRUE(quitting.play(hand().holdAndSlide(24, -10).wait(0.5), {"--stay"}));
+    const std::string socket = quitting.socket();
+    ASSERT_TRUE(waitFor([&] {
+      return escapeOrRightButtonGrabbed(*connection) && std::filesystem::exists(socket);
+    })) << "never in window mode\n"
+        << quitting.log() << quitting.output();
+    quitting.send(c.sent);
+    EXPECT_EQ(quitting.waitForExit(kWait), std::nullopt) << quitting.output();
+    EXPECT_EQ(quitting.endedBy(), c.sent.front()) << quitting.output();
+    EXPECT_FALSE(pointerGrabbed(*connection));
+    EXPECT_FALSE(keyboardGrabbed(*connection));
+    EXPECT_FALSE(escapeOrRightButtonGrabbed(*connection));
+    EXPECT_FALSE(std::filesystem::exists(socket));
   }
 }
 
