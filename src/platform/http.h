@@ -12,7 +12,9 @@ namespace vt {
 // Requests are made in the background; completions always run on the main queue.
 //
 // Whatever it fetches decides what gets installed next, so every address it asks, the first and
-// every one a redirect leads to, must pass `isSecureAddress`; anything else fails the request.
+// every one a redirect leads to, must pass `isSecureAddress`, and again the same rule as the
+// client's own address parser reads it, on the host it will connect to; anything else fails the
+// request.
 // Sizes and times are bounded while receiving, never after.
 class Http {
  public:
@@ -40,7 +42,8 @@ class Http {
 };
 
 // An address the updater may ask: https, or plain http to this machine only (127.0.0.1,
-// localhost, [::1]), which is what a test server or a local mirror uses.
+// localhost, [::1]), which is what a test server or a local mirror uses. Never one with a user
+// name or password ("http://127.0.0.1:1@other/" goes to "other"), or a backslash before the path.
 bool isSecureAddress(std::string_view address);
 
 }  // namespace vt

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <nlohmann/json.hpp>
 
+#include "actions/config_folder.h"
 #include "platform/application.h"
 #include "platform/archive.h"
 #include "platform/dialogs.h"
@@ -151,7 +153,7 @@ void Updater::check(bool manual) {
   auto address = feed();
   auto installed = services_.application.bundlePath();
   if (!address || !installed) {
-    finish(manual ? std::optional<std::string>(kNoInfoMessage) : std::nullopt);
+    failCheck(manual, installed ? kNoServerReason : kNoBundleReason);
     return;
   }
   services_.http.fetch(
@@ -166,12 +168,17 @@ void Updater::received(bool manual, const std::string& installedBundle,
   auto offer = body ? parseUpdateFeed(*body) : std::nullopt;
   // An archive fetched over a channel others can rewrite is no offer at all.
   if (!offer || !isSecureAddress(offer->url)) {
-    finish(manual ? std::optional<std::string>(kNoInfoMessage) : std::nullopt);
+    failCheck(manual, !body ? kNoAnswerReason : !offer ? kBadAnswerReason : kUnsafeAddressReason);
     return;
   }
+  const auto failed = failedInstall();
   if (build() >= offer->build) {
     finish(manual ? std::optional<std::string>("최신 버전이에요 (" + version() + ")")
                   : std::nullopt);
+    return;
+  }
+  if (!manual && failed == offer->build) {
+    finish(std::nullopt);
     return;
   }
   auto folder = services_.files.makePrivateFolder(kFolderPrefix);
@@ -186,6 +193,7 @@ void Updater::received(bool manual, const std::string& installedBundle,
   candidate.installedBundle = installedBundle;
   candidate.build = offer->build;
   candidate.signature = offer->signature;
+  candidate.manual = manual;
   services_.http.download(offer->url, candidate.archive,
                           [this, candidate](bool written) { downloaded(written, candidate); });
 }
@@ -221,6 +229,9 @@ void Updater::install(const Candidate& candidate) {
     services_.mainQueue.schedule(kInstallRetryDelay, [this, candidate] { install(candidate); });
     return;
   }
+  // Recorded first, also for an install refused below: an automatic install whose failure could
+  // not be recorded would be downloaded and tried again after every restart, so it does not start.
+  const bool remembered = rememberInstall(candidate.build);
   // The program quits only for an install that can happen; otherwise it would quit again after
   // every check.
   const std::string location = parentFolder(candidate.installedBundle);
@@ -230,6 +241,10 @@ void Updater::install(const Candidate& candidate) {
                               : std::optional<std::string>(std::string(kCannotInstallMessage) +
                                                            " (" + location + ")"));
     toldCannotInstall_ = true;
+    return;
+  }
+  if (!remembered && !candidate.manual) {
+    discard(candidate);
     return;
   }
   std::vector<std::string> arguments{"-c",
@@ -252,6 +267,34 @@ void Updater::install(const Candidate& candidate) {
 void Updater::discard(const Candidate& candidate) {
   services_.files.remove(candidate.folder);
   finish(std::nullopt);
+}
+
+void Updater::failCheck(bool manual, const char* reason) {
+  finish(manual ? std::optional<std::string>(std::string(kNoInfoMessage) + " (" + reason + ")")
+                : std::nullopt);
+}
+
+std::string Updater::triedFile() {
+  return joinPath(configFolder(services_.files), kTriedFile);
+}
+
+std::optional<std::int64_t> Updater::failedInstall() {
+  const std::string path = triedFile();
+  auto text = services_.files.read(path);
+  if (!text) return std::nullopt;
+  auto document = nlohmann::json::parse(*text, nullptr, false);
+  auto tried = document.is_object() ? document.find("build") : document.end();
+  if (tried == document.end() || !tried->is_number_integer() ||
+      tried->get<std::int64_t>() <= build()) {
+    services_.files.remove(path);
+    return std::nullopt;
+  }
+  return tried->get<std::int64_t>();
+}
+
+bool Updater::rememberInstall(std::int64_t build) {
+  return services_.files.writeAtomically(triedFile(),
+                                         nlohmann::json{{"build", build}}.dump() + "\n");
 }
 
 void Updater::finish(std::optional<std::string> message) {

@@ -25,6 +25,12 @@ class UserDefaults;
 // download and verification stay silent. An install location the user cannot write is reported
 // once per run instead of quitting for an install that cannot happen.
 //
+// Before an install starts, its build is written to "update-tried.json" in the settings folder.
+// A program that finds that build still newer than itself was put back by a failed install (a
+// full disk, a folder it may not write), so automatic checks leave that build alone instead of
+// downloading and failing it again after every restart; a check the user asks for tries it
+// again, and a newer build is taken as usual.
+//
 // Everything of one update lives in a folder of its own that only the user can enter, made fresh
 // for it and removed when the update fails or is refused (the installer removes it after a
 // successful swap). The archive is opened once; the signature check and the unpacking read that
@@ -54,10 +60,18 @@ class Updater {
   // The user default that overrides the built-in server address.
   static constexpr const char* kServerDefault = "updateServer";
   static constexpr const char* kNoInfoMessage = "업데이트 정보를 못 받았어요";
+  // Why, added to kNoInfoMessage as " (" + reason + ")".
+  static constexpr const char* kNoBundleReason = "업데이트할 설치 폴더가 없어요";
+  static constexpr const char* kNoServerReason = "업데이트 서버 주소가 없거나 올바르지 않아요";
+  static constexpr const char* kNoAnswerReason = "서버에서 응답을 받지 못했어요";
+  static constexpr const char* kBadAnswerReason = "서버의 응답이 올바르지 않아요";
+  static constexpr const char* kUnsafeAddressReason = "내려받을 주소가 안전하지 않아요";
   // Followed by " (" + the folder that holds the bundle + ")".
   static constexpr const char* kCannotInstallMessage = "업데이트를 설치할 수 없어요";
   static constexpr const char* kFolderPrefix = "VelkinUpdate-";
   static constexpr const char* kArchiveName = "u.zip";
+  // In the settings folder: {"build": <the build the last install was started for>}.
+  static constexpr const char* kTriedFile = "update-tried.json";
   static constexpr const char* kShell = "/bin/sh";
   // Run as `sh -c <script> velkintouch-installer <pid> <installed bundle> <update folder>
   // <new bundle> <launch command...>`; the paths only ever reach it as arguments. It takes the
@@ -103,6 +117,7 @@ class Updater {
     std::string bundle;           // the bundle unpacked from it
     std::string installedBundle;  // the running application's bundle
     std::int64_t build = 0;       // the build the feed offers it as
+    bool manual = false;          // the user asked for this check
     std::optional<std::string> signature;
   };
 
@@ -115,6 +130,13 @@ class Updater {
   void discard(const Candidate& candidate);
   // Back to idle on the main queue, showing `message` when there is one.
   void finish(std::optional<std::string> message);
+  // Back to idle; a manual check says why it got no usable feed.
+  void failCheck(bool manual, const char* reason);
+  // The build of an install that was started but left an older build running; the record is
+  // dropped once the running build has caught up with it.
+  std::optional<std::int64_t> failedInstall();
+  bool rememberInstall(std::int64_t build);
+  std::string triedFile();
   std::optional<std::string> server() const;
 
   Services services_;

@@ -111,6 +111,75 @@ TEST_F(CurlHttpTest, RedirectsAreFollowedOnlyToSecureAddresses) {
   EXPECT_EQ(files.read(path), "zip bytes");  // nothing of the redirect's own body
 }
 
+// Both judges of an address: the logic's own (`isSecureAddress`), which refuses anything odd in
+// the authority, and the one on the parts curl's parser reads, which decides what is connected to.
+TEST(SecureAddressTest, UserInfoIsRefusedAndPlainHttpOnlyReachesThisMachine) {
+  struct Case {
+    const char* address;
+    bool logic;
+    bool parsed;
+  };
+  const Case cases[] = {
+      // User-info in every form, to this machine and elsewhere.
+      {"http://127.0.0.1:1@otherhost/x.zip", false, false},
+      {"HTTP://127.0.0.1:1@otherhost/x.zip", false, false},
+      {"http://user@127.0.0.1/x.zip", false, false},
+      {"http://:secret@127.0.0.1/x.zip", false, false},
+      {"http://@127.0.0.1/x.zip", false, false},
+      {"http://localhost@otherhost/", false, false},
+      {"http://[::1]@otherhost/", false, false},
+      {"https://user:secret@updates.example.com/x.zip", false, false},
+      // Spellings of '@' and of the host's end that parsers read differently.
+      {"http://127.0.0.1%40otherhost/x.zip", false, false},
+      {"http://127.0.0.1\\@otherhost/x.zip", false, false},
+      {"http://127.0.0.1\\otherhost/x.zip", false, false},
+      {"http://127.0.0.1.evil.example/", false, false},
+      {"http://127.0.0.1:80.evil.example/", false, false},
+      // Plain http elsewhere, and loopback spellings that are not this machine's own names.
+      {"http://otherhost/x.zip", false, false},
+      {"http://127.0.0.2/x.zip", false, false},
+      {"http://[::ffff:127.0.0.1]/x.zip", false, false},
+      {"http://[::1%25lo]/x.zip", false, false},
+      {"http://localhost./x.zip", false, false},
+      {"ftp://127.0.0.1/x.zip", false, false},
+      {"file:///etc/passwd", false, false},
+      {"https:updates.example.com/x.zip", false, false},
+      // Allowed: https anywhere, plain http to this machine, schemes and names in any case.
+      {"https://updates.example.com/x.zip", true, true},
+      {"HTTPS://Updates.Example.com/x.zip", true, true},
+      {"https://127.0.0.1.evil.example/", true, true},
+      {"http://127.0.0.1:8080/update/VelkinTouch.json", true, true},
+      {"HtTp://LocalHost/x.zip", true, true},
+      {"http://[::1]:8080/x.zip", true, true},
+      // The parser's spelling of 127.0.0.1 and ::1; the logic keeps to the usual names.
+      {"http://127.1/x.zip", false, true},
+      {"http://[0:0:0:0:0:0:0:1]/x.zip", false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isSecureAddress(c.address), c.logic) << c.address;
+    EXPECT_EQ(isSecureAddressAsParsed(c.address), c.parsed) << c.address;
+  }
+}
+
+// "otherhost" leads to a server on 127.0.0.2 (through a fixed name, never a name server): it
+// hears of nothing, whether the user-info address is the first asked or a redirect's target.
+TEST_F(CurlHttpTest, UserInfoAddressesAreRefusedBeforeAnyConnection) {
+  LoopbackServer elsewhere(32, "127.0.0.2");
+  const std::string port = elsewhere.address().substr(elsewhere.address().rfind(':') + 1);
+  http.setResolvedNames({"otherhost:" + port + ":127.0.0.2"});
+  elsewhere.serve("/x.zip", "from elsewhere");
+  const std::string tricky = "http://127.0.0.1:" + port + "@otherhost:" + port + "/x.zip";
+  server.redirect("/feed.json", tricky);
+  server.redirect("/u.zip", tricky);
+
+  EXPECT_FALSE(fetch(server.address() + "/feed.json"));
+  EXPECT_FALSE(download(server.address() + "/u.zip", joinPath(root, "u.zip")));
+  EXPECT_FALSE(fetch(tricky));
+  EXPECT_FALSE(download(tricky, joinPath(root, "x.zip")));
+  EXPECT_TRUE(elsewhere.requests().empty());
+  EXPECT_EQ(server.requestedPaths(), (std::vector<std::string>{"/feed.json", "/u.zip"}));
+}
+
 // Sizes are judged while the body arrives, so a server that never stops sending is cut off
 // instead of filling memory or the disk.
 TEST_F(CurlHttpTest, BodiesOverTheLimitAreRefusedWhileArriving) {

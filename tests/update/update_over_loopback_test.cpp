@@ -95,6 +95,10 @@ class UpdateOverLoopbackTest : public ::testing::Test {
                   server.address()};
 };
 
+std::string noAnswer() {
+  return std::string(Updater::kNoInfoMessage) + " (" + Updater::kNoAnswerReason + ")";
+}
+
 const std::vector<ZipEntry> kRelease = {
     {"VelkinTouch/", "", 0755, ""},
     {"VelkinTouch/velkintouch", "new", 0755, ""},
@@ -208,6 +212,25 @@ TEST_F(UpdateOverLoopbackTest, WhatIsUnpackedIsTheArchiveThatWasVerified) {
   EXPECT_EQ(sim.files().read(joinPath(paths[1], "velkintouch")), "new");
 }
 
+// The installer put the old version back (the program here still is build 7): the program that
+// starts again asks the feed but leaves the release it failed to install on the server.
+TEST_F(UpdateOverLoopbackTest, ReleaseWhoseInstallFailedIsNotDownloadedAgainAutomatically) {
+  publish(kRelease, Signature::valid);
+  checkAndSettle();
+  ASSERT_EQ(sim.record.of("terminate").size(), 1u);
+
+  Updater restarted{{main, sim.background, sim.files(), sim.processes, sim.defaults, http, archive,
+                     verifier, application, sim.dialogs},
+                    server.address()};
+  restarted.check(false);
+  ASSERT_TRUE(
+      main.runUntil([&] { return !restarted.busy() || sim.record.of("terminate").size() > 1; }));
+  EXPECT_EQ(server.requestedPaths(),
+            (std::vector<std::string>{"/update/VelkinTouch.json", "/files/VelkinTouch-8.zip",
+                                      "/update/VelkinTouch.json"}));
+  EXPECT_EQ(sim.record.of("terminate").size(), 1u);
+}
+
 // The archive's own address is held to the feed's rule: a plain http address elsewhere is never
 // asked, and neither is one a redirect leads to.
 TEST_F(UpdateOverLoopbackTest, ArchiveFromAPlainHttpAddressIsNeverDownloaded) {
@@ -231,14 +254,14 @@ TEST_F(UpdateOverLoopbackTest, FeedOverItsSizeLimitFailsTheCheck) {
                          {"padding", std::string(Http::kMaxFetchBytes, ' ')}};
   server.serve("/update/VelkinTouch.json", feed.dump());
   checkAndSettle();
-  EXPECT_EQ(sim.record.of("alert"), std::vector<std::string>{Updater::kNoInfoMessage});
+  EXPECT_EQ(sim.record.of("alert"), std::vector<std::string>{noAnswer()});
   EXPECT_EQ(server.requestedPaths(), std::vector<std::string>{"/update/VelkinTouch.json"});
 }
 
 TEST_F(UpdateOverLoopbackTest, ServerThatIsNotThereFailsAManualCheckWithItsAlert) {
   sim.defaults.setString(Updater::kServerDefault, "http://127.0.0.1:1");
   checkAndSettle();
-  EXPECT_EQ(sim.record.of("alert"), std::vector<std::string>{Updater::kNoInfoMessage});
+  EXPECT_EQ(sim.record.of("alert"), std::vector<std::string>{noAnswer()});
 }
 
 }  // namespace

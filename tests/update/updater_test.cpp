@@ -13,7 +13,10 @@ constexpr const char* kServer = "https://updates.example.com";
 constexpr const char* kFeed = "https://updates.example.com/update/VelkinTouch.json";
 constexpr const char* kArchiveUrl = "https://updates.example.com/files/VelkinTouch-8.zip";
 constexpr const char* kLatest = "최신 버전이에요 (1.2)";
-constexpr const char* kNoInfo = "업데이트 정보를 못 받았어요";
+// The alert of a check that got no usable feed, with its reason.
+std::string noInfo(const char* reason) {
+  return std::string(Updater::kNoInfoMessage) + " (" + reason + ")";
+}
 
 class UpdaterTest : public ::testing::Test {
  protected:
@@ -105,13 +108,16 @@ TEST_F(UpdaterTest, FeedIsServerUpdateSlugJson) {
 TEST_F(UpdaterTest, ManualCheckReportsFeedOutcomesAndAutomaticStaysSilent) {
   struct Case {
     std::optional<std::string> body;  // absent: the server does not answer
-    const char* alert;
+    std::string alert;
   };
   const Case cases[] = {
-      {std::nullopt, kNoInfo},
-      {"<html>Bad Gateway</html>", kNoInfo},
-      {R"({"build": "1.5", "url": "https://x.org/a.zip"})", kNoInfo},
-      {R"({"build": 8})", kNoInfo},
+      {std::nullopt, noInfo(Updater::kNoAnswerReason)},
+      {"<html>Bad Gateway</html>", noInfo(Updater::kBadAnswerReason)},
+      {R"({"build": "1.5", "url": "https://x.org/a.zip"})", noInfo(Updater::kBadAnswerReason)},
+      {R"({"build": 8})", noInfo(Updater::kBadAnswerReason)},
+      {R"({"build": 8, "url": "http://x.org/a.zip"})", noInfo(Updater::kUnsafeAddressReason)},
+      {R"({"build": 8, "url": "https://127.0.0.1:1@x.org/a.zip"})",
+       noInfo(Updater::kUnsafeAddressReason)},
       {R"({"build": 7, "url": "https://x.org/a.zip"})", kLatest},
       {R"({"build": "+6", "url": "https://x.org/a.zip"})", kLatest},
   };
@@ -123,7 +129,7 @@ TEST_F(UpdaterTest, ManualCheckReportsFeedOutcomesAndAutomaticStaysSilent) {
       updater.check(manual);
       sim.time.runUntilIdle();
       std::vector<std::string> expected{"fetch " + std::string(kFeed) + " 60"};
-      if (manual) expected.insert(expected.end(), {"activate", "alert " + std::string(c.alert)});
+      if (manual) expected.insert(expected.end(), {"activate", "alert " + c.alert});
       EXPECT_EQ(sim.record.lines(), expected) << c.body.value_or("(no answer)") << " " << manual;
       EXPECT_FALSE(updater.busy());
     }
@@ -135,8 +141,16 @@ TEST_F(UpdaterTest, MissingBundleOrServerFailsTheCheckWithoutAsking) {
   updater.check(true);
   sim.time.runUntilIdle();
   EXPECT_EQ(sim.record.lines(),
-            (std::vector<std::string>{"activate", "alert " + std::string(kNoInfo)}));
+            (std::vector<std::string>{"activate", "alert " + noInfo(Updater::kNoServerReason)}));
   EXPECT_FALSE(updater.busy());
+
+  sim.record.clear();
+  sim.defaults.remove(Updater::kServerDefault);
+  sim.application.setBundlePath(std::nullopt);
+  updater.check(true);
+  sim.time.runUntilIdle();
+  EXPECT_EQ(sim.record.lines(),
+            (std::vector<std::string>{"activate", "alert " + noInfo(Updater::kNoBundleReason)}));
 }
 
 TEST_F(UpdaterTest, NewerBuildIsDownloadedVerifiedUnpackedAndInstalled) {
@@ -214,13 +228,13 @@ TEST_F(UpdaterTest, ArchiveOfferedOverPlainHttpIsNeverDownloaded) {
   sim.time.runUntilIdle();
   EXPECT_EQ(sim.record.lines(),
             (std::vector<std::string>{"fetch " + std::string(kFeed) + " 60", "activate",
-                                      "alert " + std::string(kNoInfo)}));
+                                      "alert " + noInfo(Updater::kUnsafeAddressReason)}));
   EXPECT_FALSE(updater.busy());
 }
 
 // Quitting for an install that cannot happen would end the program after every check. The
 // folder that holds the bundle is where the installer writes; /proc takes no new entries, not
-// even from root.
+// even from root. The build counts as a failed install: later automatic checks leave it alone.
 TEST_F(UpdaterTest, InstallLocationThatCannotBeWrittenIsToldOnceAndTheProgramKeepsRunning) {
   sim.application.setBundlePath("/proc/VelkinTouch.app");
   offer("8");
@@ -230,12 +244,66 @@ TEST_F(UpdaterTest, InstallLocationThatCannotBeWrittenIsToldOnceAndTheProgramKee
     EXPECT_FALSE(updater.busy()) << check;
   }
   EXPECT_EQ(count("fetch"), 2u);
-  EXPECT_EQ(count("verify-bundle"), 2u);
+  EXPECT_EQ(count("verify-bundle"), 1u);
   EXPECT_EQ(sim.record.of("alert"),
             std::vector<std::string>{std::string(Updater::kCannotInstallMessage) + " (/proc)"});
   EXPECT_TRUE(sim.record.of("run").empty());
   EXPECT_TRUE(sim.record.of("terminate").empty());
   EXPECT_TRUE(temporaryFolderIsEmpty(sim));
+}
+
+// An install that failed and put the old version back leaves the old build running: the next
+// program must not download and fail the same build again a minute after every restart.
+TEST_F(UpdaterTest, FailedInstallIsNotRetriedAutomaticallyUntilAskedOrANewerBuildComes) {
+  // Each run is a new program over the same settings folder, still at build 7 after a failure.
+  auto run = [&](bool manual) {
+    sim.record.clear();
+    Updater program(services(), kServer);
+    program.check(manual);
+    sim.time.runUntilIdle();
+    return std::make_pair(count("download"), count("terminate"));
+  };
+  using Outcome = std::pair<std::size_t, std::size_t>;
+  offer("8");
+  EXPECT_EQ(run(false), Outcome(1, 1));
+  EXPECT_EQ(run(false), Outcome(0, 0));
+  EXPECT_EQ(run(false), Outcome(0, 0));
+  EXPECT_TRUE(sim.record.of("alert").empty());
+  EXPECT_EQ(run(true), Outcome(1, 1));  // the user may try it again
+  EXPECT_EQ(run(false), Outcome(0, 0));
+
+  offer("9");
+  EXPECT_EQ(run(false), Outcome(1, 1));
+  EXPECT_EQ(run(false), Outcome(0, 0));
+
+  // That one went in: nothing is held back any more, and the record is gone.
+  sim.application.setInfo("CFBundleVersion", "9");
+  EXPECT_EQ(run(false), Outcome(0, 0));
+  const std::string tried = joinPath(sim.files().applicationSupportFolder(),
+                                     std::string("VelkinTouch/") + Updater::kTriedFile);
+  EXPECT_FALSE(sim.files().exists(tried));
+  sim.application.setInfo("CFBundleVersion", "7");
+  EXPECT_EQ(run(false), Outcome(1, 1));
+  EXPECT_EQ(sim.files().read(tried), "{\"build\":9}\n");
+}
+
+// On a full disk the record cannot be written either; an automatic install is then not started,
+// since its failure would go unnoticed. One the user asked for still goes ahead.
+TEST_F(UpdaterTest, AutomaticInstallWaitsWhenItsAttemptCannotBeRecorded) {
+  const std::string tried = joinPath(sim.files().applicationSupportFolder(),
+                                     std::string("VelkinTouch/") + Updater::kTriedFile);
+  ASSERT_TRUE(sim.files().createFolder(joinPath(tried, "in the way")));
+  offer("8");
+  updater.check(false);
+  sim.time.runUntilIdle();
+  EXPECT_EQ(count("verify-bundle"), 1u);
+  EXPECT_TRUE(sim.record.of("terminate").empty());
+  EXPECT_FALSE(updater.busy());
+  EXPECT_TRUE(temporaryFolderIsEmpty(sim));
+
+  updater.check(true);
+  sim.time.runUntilIdle();
+  EXPECT_EQ(count("terminate"), 1u);
 }
 
 TEST_F(UpdaterTest, ChecksWhileBusyAreIgnoredEvenManualOnes) {

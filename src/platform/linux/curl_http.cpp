@@ -1,12 +1,17 @@
 #include "platform/linux/curl_http.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
+#include <optional>
 
 namespace vt {
 
@@ -14,24 +19,75 @@ namespace vt {
 // first update check comes a minute after start, if ever), not when the program starts.
 struct CurlHttp::Session {
   CURL* handle = nullptr;
+  curl_slist* resolved = nullptr;
   bool started = false;
-  CURL* get() {
+  CURL* get(const std::vector<std::string>& resolvedNames) {
     if (!started) {
       started = true;
       static std::once_flag once;
       std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
       handle = curl_easy_init();
+      for (const auto& entry : resolvedNames) resolved = curl_slist_append(resolved, entry.c_str());
     }
     return handle;
   }
   ~Session() {
     if (handle != nullptr) curl_easy_cleanup(handle);
+    curl_slist_free_all(resolved);
   }
 };
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+struct UrlCleanup {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using ParsedUrl = std::unique_ptr<CURLU, UrlCleanup>;
+
+std::optional<std::string> partOf(CURLU* url, CURLUPart which) {
+  char* text = nullptr;
+  if (curl_url_get(url, which, &text, 0) != CURLUE_OK || text == nullptr) return std::nullopt;
+  std::string copy(text);
+  curl_free(text);
+  return copy;
+}
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// The parser writes an IPv6 host in brackets and gives any other spelling of 127.0.0.1 ("127.1",
+// "0x7f.0.0.1") as the dotted four numbers it is.
+bool isThisMachine(const std::string& host) {
+  if (host == "localhost" || host == "127.0.0.1") return true;
+  if (host.size() < 3 || host.front() != '[' || host.back() != ']') return false;
+  in6_addr address{};
+  return ::inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), &address) == 1 &&
+         IN6_IS_ADDR_LOOPBACK(&address);
+}
+
+// `address` as curl's parser reads it, when that passes the rule; null otherwise. What is handed
+// to curl is this parsed address, never the text again, so the host judged is the one connected.
+ParsedUrl parseSecure(const std::string& address) {
+  ParsedUrl url(curl_url());
+  if (!url ||
+      curl_url_set(url.get(), CURLUPART_URL, address.c_str(), CURLU_DISALLOW_USER) != CURLUE_OK)
+    return nullptr;
+  for (CURLUPart credentials : {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS})
+    if (partOf(url.get(), credentials)) return nullptr;
+  auto scheme = partOf(url.get(), CURLUPART_SCHEME);
+  auto host = partOf(url.get(), CURLUPART_HOST);
+  if (!scheme || !host || host->empty()) return nullptr;
+  if (lowerCase(*scheme) == "https") return url;
+  if (lowerCase(*scheme) == "http" && !partOf(url.get(), CURLUPART_ZONEID) &&
+      isThisMachine(lowerCase(*host)))
+    return url;
+  return nullptr;
+}
 
 // Where a transfer's body goes: a string or an open file, never more than `limit` bytes. A hop
 // that ends in a redirect starts it again.
@@ -80,8 +136,9 @@ int abortWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_o
 }
 
 // The options every transfer shares. Reset first, which keeps the handle's open connections.
-void prepare(CURL* handle, Sink& sink, std::atomic<bool>& stopping) {
+void prepare(CURL* handle, Sink& sink, std::atomic<bool>& stopping, curl_slist* resolved) {
   curl_easy_reset(handle);
+  curl_easy_setopt(handle, CURLOPT_RESOLVE, resolved);
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -97,12 +154,15 @@ void prepare(CURL* handle, Sink& sink, std::atomic<bool>& stopping) {
 // Asks `url` and follows its redirects, each address judged before it is asked, all of it
 // within `seconds` on the monotonic clock (curl measures each hop's share on it too). True when
 // a final response arrived whole.
-bool perform(CURL* handle, std::string url, double seconds, Sink& sink) {
+bool performHops(CURL* handle, std::string url, double seconds, Sink& sink, ParsedUrl& asked) {
   const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
   for (int hop = 0; hop <= CurlHttp::kMaxRedirects; ++hop) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (!isSecureAddress(url) || left.count() <= 0 || !sink.restart()) return false;
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    ParsedUrl parsed = parseSecure(url);
+    if (!parsed) return false;
+    curl_easy_setopt(handle, CURLOPT_CURLU, parsed.get());
+    asked = std::move(parsed);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
     if (curl_easy_perform(handle) != CURLE_OK) return false;
     long status = 0;
@@ -116,7 +176,19 @@ bool perform(CURL* handle, std::string url, double seconds, Sink& sink) {
   return false;
 }
 
+// The handle holds on to the parsed address it was given until it is told to let go.
+bool perform(CURL* handle, const std::string& url, double seconds, Sink& sink) {
+  ParsedUrl asked;
+  const bool complete = performHops(handle, url, seconds, sink, asked);
+  curl_easy_setopt(handle, CURLOPT_CURLU, nullptr);
+  return complete;
+}
+
 }  // namespace
+
+bool isSecureAddressAsParsed(const std::string& address) {
+  return parseSecure(address) != nullptr;
+}
 
 CurlHttp::CurlHttp(MainQueue& mainQueue)
     : main_(mainQueue), session_(std::make_unique<Session>()) {}
@@ -129,10 +201,10 @@ CurlHttp::~CurlHttp() {
 void CurlHttp::fetch(const std::string& url, double timeout, DataCompletion done) {
   queue_.async([this, url, timeout, done = std::move(done)] {
     std::optional<std::string> body;
-    if (CURL* handle = session_->get()) {
+    if (CURL* handle = session_->get(resolved_)) {
       std::string received;
       Sink sink{&received, -1, limits_.fetchBytes};
-      prepare(handle, sink, stopping_);
+      prepare(handle, sink, stopping_, session_->resolved);
       // curl keeps no cache of its own; the headers keep caches on the way from answering.
       curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
       headers = curl_slist_append(headers, "Pragma: no-cache");
@@ -151,9 +223,9 @@ void CurlHttp::download(const std::string& url, const std::string& path, Downloa
   queue_.async([this, url, path, done = std::move(done)] {
     bool written = false;
     int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (CURL* handle = fd >= 0 ? session_->get() : nullptr) {
+    if (CURL* handle = fd >= 0 ? session_->get(resolved_) : nullptr) {
       Sink sink{nullptr, fd, limits_.downloadBytes};
-      prepare(handle, sink, stopping_);
+      prepare(handle, sink, stopping_, session_->resolved);
       curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kStallSeconds);
       curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
       curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
