@@ -169,7 +169,7 @@ Config::Config(const KeyProfile& keys) : defaults_(&keys.defaults), actions_(key
 
 Config::Config(Files& files, const KeyProfile& keys)
     : files_(&files),
-      storeFiles_(std::in_place, files, kMainFile, kBackupFile),
+      storeFiles_(std::in_place, files, kMainFile, kBackupFile, readLimits::settings),
       defaults_(&keys.defaults),
       actions_(keys.defaults) {
   load();

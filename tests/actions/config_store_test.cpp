@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -9,6 +11,8 @@
 #include "actions/config.h"
 #include "platform/posix/posix_files.h"
 #include "platform/sim/sim_platform.h"
+#include "recognition/template_store.h"
+#include "support/child_deadline.h"
 #include "support/failing_files.h"
 #include "support/kept_files.h"
 #include "support/killed_saves.h"
@@ -172,6 +176,82 @@ TEST_F(ConfigStore, WinFixMaxIsLimitedToTwoMillimetres) {
     Config config(sim.files());
     EXPECT_EQ(config.winFixMax(), loaded) << stored;
   }
+}
+
+// Whatever stands at the settings file's name, loading passes it over at once like a file it
+// cannot read: a FIFO (which would wait for a writer), a link to /dev/zero (which never ends) or
+// to a file elsewhere (settings are never read through a link), a file too large for settings.
+TEST_F(ConfigStore, AnythingButASmallRegularFileIsPassedOverAtOnce) {
+  const std::string good = record(json::array({binding("Q", "save")})).dump();
+  const std::string elsewhere = joinPath(sim.files().temporaryFolder(), "elsewhere.json");
+  json other = record(json::array());
+  other["moveSpeed"] = 3.25;
+  ASSERT_TRUE(sim.files().write(elsewhere, other.dump()));
+  json large = other;  // readable but for its size
+  large["padding"] = std::string(std::size_t{1} << 20, ' ');
+
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+  } cases[] = {
+      {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"link to /dev/zero",
+       [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+      {"link to a file",
+       [&](const std::string& path) { std::filesystem::create_symlink(elsewhere, path); }},
+      {"too large",
+       [&](const std::string& path) { ASSERT_TRUE(sim.files().write(path, large.dump())); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool withBackup : {true, false}) {
+      sim.files().remove(folder());
+      sim.files().createFolder(folder());
+      c.make(mainPath());
+      const auto kind = std::filesystem::symlink_status(mainPath()).type();
+      if (withBackup) writeBackup(good);
+      const auto loaded = inChildWithin(10, [&] {
+        Config config(sim.files());
+        config.setSpreadMM(40);  // written only where loading allows
+        return std::to_string(config.moveSpeed()) + (config.readFailed() ? " failed" : "");
+      });
+      ASSERT_TRUE(loaded) << "loading did not end";
+      // With the backup its values; without, the defaults and nothing written this run.
+      EXPECT_EQ(*loaded, withBackup ? "2.500000" : "1.600000 failed");
+      EXPECT_EQ(std::filesystem::symlink_status(mainPath()).type(), kind) << "never written";
+      EXPECT_EQ(backupFile().has_value(), withBackup);
+    }
+  }
+}
+
+// Bindings and trained strokes are the user's: the folder is made 0700 at the first start, an
+// older one open to others is tightened, and every store and backup file is 0600.
+TEST_F(ConfigStore, TheSettingsFolderAndItsFilesAreTheUsersAlone) {
+  const mode_t previous = ::umask(022);
+  auto modeOf = [](const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+  };
+  {
+    Config config(sim.files());
+    EXPECT_EQ(modeOf(folder()), 0700u);
+    config.setEnabled(false);
+    TemplateStore templates(sim.files());
+    templates.add({{1.5, 2}, {3, 4}, {5, 2}}, "A");
+  }
+  int stores = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder())) {
+    EXPECT_EQ(modeOf(entry.path().string()), 0600u) << entry.path();
+    ++stores;
+  }
+  EXPECT_EQ(stores, 4);
+
+  ASSERT_EQ(::chmod(folder().c_str(), 0755), 0);
+  Config again(sim.files());
+  EXPECT_EQ(modeOf(folder()), 0700u);
+  EXPECT_FALSE(again.enabled());
+  ::umask(previous);
 }
 
 TEST_F(ConfigStore, OlderRecordsAreMigratedAndWrittenBack) {
