@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -176,6 +177,63 @@ TEST_F(ConfigStore, WinFixMaxIsLimitedToTwoMillimetres) {
     Config config(sim.files());
     EXPECT_EQ(config.winFixMax(), loaded) << stored;
   }
+}
+
+// A hand-edited or damaged file cannot give a setting a value its control never allows: each
+// stored number comes in within its range, is told once for the diagnostic log, and the file
+// stays byte for byte until the user changes something.
+TEST_F(ConfigStore, StoredNumbersAreBroughtIntoTheirRanges) {
+  // JSON has no infinity or NaN, but a number may come from elsewhere: those take the default.
+  for (double odd :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()})
+    EXPECT_EQ(settingRanges::threshold.clamp(odd), 0.75) << odd;
+  const std::map<std::string, double (Config::*)() const> read = {
+      {"threshold", &Config::threshold},      {"moveSpeed", &Config::moveSpeed},
+      {"spreadMM", &Config::spreadMM},        {"palmMajor", &Config::palmMajor},
+      {"winFixMax", &Config::winFixMax},      {"winSlideMin", &Config::winSlideMin},
+      {"winSpreadMin", &Config::winSpreadMin}};
+  const struct {
+    const char* key;
+    const char* stored;  // as written in the file
+    double loaded;
+  } cases[] = {
+      {"threshold", "1e308", 0.9},  {"threshold", "0.1", 0.6},      {"threshold", "0.65", 0.65},
+
+      {"moveSpeed", "-1e308", 0.1}, {"moveSpeed", "2.5", 2.5},      {"spreadMM", "5", 15},
+      {"spreadMM", "1e5", 60},      {"palmMajor", "-3", 0},         {"palmMajor", "1e308", 100},
+      {"palmMajor", "14.4", 14.4},  {"winFixMax", "0.2", 1.0},      {"winSlideMin", "-5", 3},
+      {"winSlideMin", "8.5", 8},    {"winSpreadMin", "1e308", 100}, {"winSpreadMin", "0", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.stored);
+    sim.files().remove(folder());
+    json r = record(json::array({binding("Q", "save")}));
+    r.erase(c.key);
+    std::string bytes = r.dump();
+    bytes.back() = ',';
+    bytes += "\"" + std::string(c.key) + "\":" + c.stored + "}";
+    writeMain(bytes);
+    Config config(sim.files());
+    EXPECT_FALSE(config.readFailed());
+    EXPECT_EQ((config.*read.at(c.key))(), c.loaded);
+    const bool clamped = std::strtod(c.stored, nullptr) != c.loaded;
+    ASSERT_EQ(config.clampedOnLoad().size(), clamped ? 1u : 0u);
+    if (clamped) {
+      EXPECT_NE(config.clampedOnLoad()[0].find(c.key), std::string::npos);
+    }
+    EXPECT_EQ(mainFile(), bytes);
+    EXPECT_FALSE(backupFile());
+  }
+
+  // The user's next change writes the value as it was loaded.
+  writeMain(R"({"enabled": true, "drawEnabled": true, "moveEnabled": true, "threshold": 1e308,
+                "moveSpeed": -1e308, "actions": [], "defaultsVersion": 3})");
+  Config config(sim.files());
+  EXPECT_EQ(config.clampedOnLoad().size(), 2u);
+  config.setEnabled(false);
+  EXPECT_EQ(json::parse(*mainFile())["threshold"], 0.9);
+  EXPECT_EQ(json::parse(*mainFile())["moveSpeed"], 0.1);
 }
 
 // Whatever stands at the settings file's name, loading passes it over at once like a file it
