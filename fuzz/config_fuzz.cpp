@@ -17,6 +17,19 @@ void forceSave(vt::Config& config) {
   config.setEnabled(config.enabled());
 }
 
+bool within(const vt::NumberSetting& setting, double value) {
+  return value >= setting.min && value <= setting.max;
+}
+
+// Every number as loaded lies in the range of the control that sets it.
+bool allWithinRanges(const vt::Config& config) {
+  namespace r = vt::settingRanges;
+  return within(r::threshold, config.threshold()) && within(r::moveSpeed, config.moveSpeed()) &&
+         within(r::spreadMM, config.spreadMM()) && within(r::palmMajor, config.palmMajor()) &&
+         within(r::winFixMax, config.winFixMax()) && within(r::winSlideMin, config.winSlideMin()) &&
+         within(r::winSpreadMin, config.winSpreadMin());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
+  FUZZ_CHECK(allWithinRanges(config));
   // Loading either wrote nothing or wrote both files alike (a migration).
   const std::optional<std::string> migrated = files.read(mainPath);
   FUZZ_CHECK(migrated == input || migrated == files.read(backupPath));
@@ -46,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   vt::Config next(files);
   FUZZ_CHECK(!next.readFailed());
+  FUZZ_CHECK(next.clampedOnLoad().empty());     // what was written is already in range
   FUZZ_CHECK(files.read(mainPath) == written);  // already current: no migration, no resort
   FUZZ_CHECK(next.actions().size() == config.actions().size());
   for (std::size_t i = 0; i < config.actions().size(); ++i) {

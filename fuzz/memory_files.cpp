@@ -21,9 +21,10 @@ std::optional<std::uint64_t> MemoryFiles::size(const std::string& path) const {
   return found->second.size();
 }
 
-std::optional<std::string> MemoryFiles::read(const std::string& path) const {
+std::optional<std::string> MemoryFiles::readWithin(const std::string& path,
+                                                   const ReadLimit& limit) const {
   auto found = files_.find(path);
-  if (found == files_.end()) return std::nullopt;
+  if (found == files_.end() || found->second.size() > limit.maxBytes) return std::nullopt;
   return found->second;
 }
 

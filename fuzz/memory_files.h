@@ -17,10 +17,12 @@ class MemoryFiles : public Files {
   std::string applicationSupportFolder() const override { return kSupportFolder; }
   std::string temporaryFolder() const override { return "/tmp"; }
   bool createFolder(const std::string& path) override;
+  bool createPrivateFolder(const std::string& path) override { return createFolder(path); }
   bool exists(const std::string& path) const override;
   bool isFolder(const std::string& path) const override { return folders_.count(path) > 0; }
   std::optional<std::uint64_t> size(const std::string& path) const override;
-  std::optional<std::string> read(const std::string& path) const override;
+  std::optional<std::string> readWithin(const std::string& path,
+                                        const ReadLimit& limit) const override;
   bool writeAtomically(const std::string& path, const std::string& bytes) override;
   bool write(const std::string& path, const std::string& bytes) override;
   bool append(const std::string& path, const std::string& bytes) override;

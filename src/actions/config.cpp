@@ -12,6 +12,7 @@
 #include "actions/key_profile.h"
 #include "actions/shortcut.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/platform.h"
 
 namespace vt {
@@ -24,7 +25,6 @@ constexpr const char* kBackupFile = "config.backup.json";
 // Version 2 added the default bindings for letters the user had not bound; version 3 turned the
 // two screen-capture combinations into kinds of their own.
 constexpr std::int64_t kDefaultsVersion = 3;
-constexpr double kWinFixMaxLimit = 2.0;
 
 // The record both files hold. The optional members are keys older files may lack.
 struct Stored {
@@ -169,7 +169,7 @@ Config::Config(const KeyProfile& keys) : defaults_(&keys.defaults), actions_(key
 
 Config::Config(Files& files, const KeyProfile& keys)
     : files_(&files),
-      storeFiles_(std::in_place, files, kMainFile, kBackupFile),
+      storeFiles_(std::in_place, files, kMainFile, kBackupFile, readLimits::settings),
       defaults_(&keys.defaults),
       actions_(keys.defaults) {
   load();
@@ -199,7 +199,8 @@ std::string Config::folder() const {
 // Loading: the main file, else the backup; a file that cannot be read or decoded is passed over
 // in silence, and kept untouched for the rest of the run. With neither, the defaults stay, and
 // if either file was there all the same, nothing is written this run (`readFailed_`). Older
-// records are migrated and then written back once.
+// records are migrated and then written back once. A number outside its range is brought into
+// it in memory only: the file keeps what it holds until the user changes a setting.
 void Config::load() {
   loading_ = true;
   std::optional<Stored> stored;
@@ -213,15 +214,17 @@ void Config::load() {
     setEnabled(stored->enabled);
     setDrawEnabled(stored->drawEnabled);
     setMoveEnabled(stored->moveEnabled);
-    setThreshold(stored->threshold);
-    setMoveSpeed(stored->moveSpeed);
-    if (stored->spreadMM) setSpreadMM(*stored->spreadMM);
-    if (stored->palmMajor) setPalmMajor(*stored->palmMajor);
-    if (stored->winFixMax) setWinFixMax(std::min(*stored->winFixMax, kWinFixMaxLimit));
-    if (stored->winSlideMin) setWinSlideMin(*stored->winSlideMin);
+    setThreshold(loaded(settingRanges::threshold, stored->threshold));
+    setMoveSpeed(loaded(settingRanges::moveSpeed, stored->moveSpeed));
+    if (stored->spreadMM) setSpreadMM(loaded(settingRanges::spreadMM, *stored->spreadMM));
+    if (stored->palmMajor) setPalmMajor(loaded(settingRanges::palmMajor, *stored->palmMajor));
+    if (stored->winFixMax) setWinFixMax(loaded(settingRanges::winFixMax, *stored->winFixMax));
+    if (stored->winSlideMin)
+      setWinSlideMin(loaded(settingRanges::winSlideMin, *stored->winSlideMin));
     if (stored->winSlideRight) setWinSlideRight(*stored->winSlideRight);
     if (stored->winMoveUp) setWinMoveUp(*stored->winMoveUp);
-    if (stored->winSpreadMin) setWinSpreadMin(*stored->winSpreadMin);
+    if (stored->winSpreadMin)
+      setWinSpreadMin(loaded(settingRanges::winSpreadMin, *stored->winSpreadMin));
 
     std::vector<CharAction> actions = std::move(stored->actions);
     const std::int64_t version = stored->defaultsVersion.value_or(0);
@@ -242,6 +245,15 @@ void Config::load() {
     needsSave_ = false;
     save();
   }
+}
+
+double Config::loaded(const NumberSetting& setting, double value) {
+  const double inside = setting.clamp(value);
+  if (inside != value)
+    clampedOnLoad_.push_back(formatted("설정 %.*s: 저장된 값 %g → %g (범위 %g~%g)",
+                                       static_cast<int>(setting.key.size()), setting.key.data(),
+                                       value, inside, setting.min, setting.max));
+  return inside;
 }
 
 void Config::save() {

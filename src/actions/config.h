@@ -10,6 +10,7 @@
 
 #include "actions/char_action.h"
 #include "actions/config_folder.h"
+#include "actions/config_ranges.h"
 
 namespace vt {
 
@@ -91,12 +92,17 @@ class Config {
 
   bool loading() const { return loading_; }
   bool readFailed() const { return readFailed_; }
+  // One line for the diagnostic log for each stored number that loading brought into its range
+  // (see config_ranges.h); the program writes them once at start.
+  const std::vector<std::string>& clampedOnLoad() const { return clampedOnLoad_; }
 
  protected:
   void notify(std::string_view property);
 
  private:
   void load();
+  // The stored `value` within `setting`'s range, noted when it was not.
+  double loaded(const NumberSetting& setting, double value);
 
   template <class T>
   void assign(T& field, T value, std::string_view property) {
@@ -119,16 +125,17 @@ class Config {
   bool enabled_ = true;
   bool drawEnabled_ = true;
   bool moveEnabled_ = true;
-  double threshold_ = 0.75;
-  double moveSpeed_ = 1.6;
-  double spreadMM_ = 28.0;
-  double palmMajor_ = 0.0;
-  double winFixMax_ = 1.2;
-  double winSlideMin_ = 4.0;
+  double threshold_ = settingRanges::threshold.fallback;
+  double moveSpeed_ = settingRanges::moveSpeed.fallback;
+  double spreadMM_ = settingRanges::spreadMM.fallback;
+  double palmMajor_ = settingRanges::palmMajor.fallback;
+  double winFixMax_ = settingRanges::winFixMax.fallback;
+  double winSlideMin_ = settingRanges::winSlideMin.fallback;
   bool winSlideRight_ = true;
   bool winMoveUp_ = false;
-  double winSpreadMin_ = 21.0;
+  double winSpreadMin_ = settingRanges::winSpreadMin.fallback;
   std::vector<CharAction> actions_;
+  std::vector<std::string> clampedOnLoad_;
 
   std::map<int, Observer> observers_;
   int nextObserver_ = 1;

@@ -6,12 +6,12 @@ namespace vt {
 
 std::string configFolder(Files& files) {
   std::string folder = joinPath(files.applicationSupportFolder(), "VelkinTouch");
-  files.createFolder(folder);
+  files.createPrivateFolder(folder);
   return folder;
 }
 
-StoreFiles::StoreFiles(Files& files, std::string mainName, std::string backupName)
-    : files_(files), names_{std::move(mainName), std::move(backupName)} {}
+StoreFiles::StoreFiles(Files& files, std::string mainName, std::string backupName, ReadLimit limit)
+    : files_(files), names_{std::move(mainName), std::move(backupName)}, limit_(limit) {}
 
 std::optional<std::string> StoreFiles::load(
     const std::function<bool(const std::string& text)>& usable) {
@@ -20,7 +20,7 @@ std::optional<std::string> StoreFiles::load(
   // The backup is looked at even when the main file is fine: an unusable backup is kept too.
   for (std::size_t i = 0; i < names_.size(); ++i) {
     const std::string path = joinPath(folder, names_[i]);
-    std::optional<std::string> text = files_.read(path);
+    std::optional<std::string> text = files_.read(path, limit_);
     if (!text || !usable(*text)) {
       kept_[i] = files_.exists(path);
       continue;

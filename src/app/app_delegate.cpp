@@ -22,6 +22,9 @@ AppDelegate::AppDelegate(const Services& services, std::vector<std::string> argu
     : services_(services), arguments_(std::move(arguments)) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
+  // Numbers the settings file held outside their ranges, said once.
+  for (const std::string& line : services_.config.clampedOnLoad()) services_.log.write(line);
+
   // The status item: the menu, refreshed just before it opens, and dimmed while switched off.
   setMenuItems();
   statusMenu_.willOpen = [this] { menuWillOpen(); };

@@ -86,7 +86,8 @@ std::vector<Stroke> normalizedAll(const std::vector<Stroke>& strokes) {
 
 }  // namespace
 
-TemplateStore::TemplateStore(Files& files) : files_(files, kFileName, kBackupFileName) {
+TemplateStore::TemplateStore(Files& files)
+    : files_(files, kFileName, kBackupFileName, readLimits::templates) {
   load();
 }
 

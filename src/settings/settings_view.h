@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/config_ranges.h"
 #include "settings/action_table.h"
 #include "settings/letter_training.h"
 #include "settings/procedures.h"
@@ -64,7 +65,8 @@ class SettingsView {
   };
   using Observer = std::function<void()>;
 
-  static constexpr SliderRange thresholdRange{0.6, 0.9, 0};
+  static constexpr SliderRange thresholdRange{settingRanges::threshold.min,
+                                              settingRanges::threshold.max, 0};
 
   // `appFolders`: where application names are looked for, in order (see standardAppFolders).
   SettingsView(Services services, std::vector<std::string> appFolders);

@@ -54,7 +54,9 @@ CalibrationOutcome finishCalibration(const std::vector<double>& narrow,
 
   if (!majors.empty()) {
     double largest = *std::max_element(majors.begin(), majors.end());
-    if (largest > 0) outcome.palmMajor = largest * calibration::kPalmFactor;
+    if (largest > 0)
+      outcome.palmMajor =
+          std::min(largest * calibration::kPalmFactor, settingRanges::palmMajor.max);
   }
 
   outcome.summary = std::string(texts::kCalResultNarrow) + wholeNumberText(narrowMean) +

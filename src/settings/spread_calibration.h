@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/config_ranges.h"
 #include "settings/procedures.h"
 #include "settings/view_types.h"
 
@@ -26,8 +27,8 @@ struct CalibrationOutcome {
 
 namespace calibration {
 inline constexpr int kTarget = 10;  // samples per step
-inline constexpr double kMinSpread = 15;
-inline constexpr double kMaxSpread = 60;
+inline constexpr double kMinSpread = settingRanges::spreadMM.min;
+inline constexpr double kMaxSpread = settingRanges::spreadMM.max;
 inline constexpr double kPalmFactor = 1.8;
 }  // namespace calibration
 

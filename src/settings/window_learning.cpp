@@ -48,7 +48,7 @@ std::optional<LearnedWindowGesture> learnWindowGesture(const std::vector<WindowS
   learned.fixMax = std::min(std::max(drift * learning::kDriftFactor, learning::kMinFixMax),
                             learning::kMaxFixMax);
   double spreadMin = smallestSpread - learning::kSpreadMargin;
-  learned.spreadMin = spreadMin > 0 ? spreadMin : 0;
+  learned.spreadMin = std::min(spreadMin > 0 ? spreadMin : 0, settingRanges::winSpreadMin.max);
   learned.slide = std::min(std::max(smallestDist * learning::kSlideFactor, learning::kMinSlide),
                            learning::kMaxSlide);
   return learned;

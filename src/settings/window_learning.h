@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/config_ranges.h"
 #include "settings/procedures.h"
 #include "settings/view_types.h"
 
@@ -26,12 +27,12 @@ struct WindowSample {
 namespace learning {
 inline constexpr int kTarget = 5;  // samples per step
 inline constexpr double kDriftFactor = 1.5;
-inline constexpr double kMinFixMax = 1.0;
-inline constexpr double kMaxFixMax = 2.0;
+inline constexpr double kMinFixMax = settingRanges::winFixMax.min;
+inline constexpr double kMaxFixMax = settingRanges::winFixMax.max;
 inline constexpr double kSpreadMargin = 2.0;
 inline constexpr double kSlideFactor = 0.4;
-inline constexpr double kMinSlide = 3.0;
-inline constexpr double kMaxSlide = 8.0;
+inline constexpr double kMinSlide = settingRanges::winSlideMin.min;
+inline constexpr double kMaxSlide = settingRanges::winSlideMin.max;
 }  // namespace learning
 
 // More than half of the values are true; a tie or an empty list is false.

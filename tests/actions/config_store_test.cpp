@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -9,6 +12,8 @@
 #include "actions/config.h"
 #include "platform/posix/posix_files.h"
 #include "platform/sim/sim_platform.h"
+#include "recognition/template_store.h"
+#include "support/child_deadline.h"
 #include "support/failing_files.h"
 #include "support/kept_files.h"
 #include "support/killed_saves.h"
@@ -172,6 +177,139 @@ TEST_F(ConfigStore, WinFixMaxIsLimitedToTwoMillimetres) {
     Config config(sim.files());
     EXPECT_EQ(config.winFixMax(), loaded) << stored;
   }
+}
+
+// A hand-edited or damaged file cannot give a setting a value its control never allows: each
+// stored number comes in within its range, is told once for the diagnostic log, and the file
+// stays byte for byte until the user changes something.
+TEST_F(ConfigStore, StoredNumbersAreBroughtIntoTheirRanges) {
+  // JSON has no infinity or NaN, but a number may come from elsewhere: those take the default.
+  for (double odd :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()})
+    EXPECT_EQ(settingRanges::threshold.clamp(odd), 0.75) << odd;
+  const std::map<std::string, double (Config::*)() const> read = {
+      {"threshold", &Config::threshold},      {"moveSpeed", &Config::moveSpeed},
+      {"spreadMM", &Config::spreadMM},        {"palmMajor", &Config::palmMajor},
+      {"winFixMax", &Config::winFixMax},      {"winSlideMin", &Config::winSlideMin},
+      {"winSpreadMin", &Config::winSpreadMin}};
+  const struct {
+    const char* key;
+    const char* stored;  // as written in the file
+    double loaded;
+  } cases[] = {
+      {"threshold", "1e308", 0.9},  {"threshold", "0.1", 0.6},      {"threshold", "0.65", 0.65},
+
+      {"moveSpeed", "-1e308", 0.1}, {"moveSpeed", "2.5", 2.5},      {"spreadMM", "5", 15},
+      {"spreadMM", "1e5", 60},      {"palmMajor", "-3", 0},         {"palmMajor", "1e308", 100},
+      {"palmMajor", "14.4", 14.4},  {"winFixMax", "0.2", 1.0},      {"winSlideMin", "-5", 3},
+      {"winSlideMin", "8.5", 8},    {"winSpreadMin", "1e308", 100}, {"winSpreadMin", "0", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.stored);
+    sim.files().remove(folder());
+    json r = record(json::array({binding("Q", "save")}));
+    r.erase(c.key);
+    std::string bytes = r.dump();
+    bytes.back() = ',';
+    bytes += "\"" + std::string(c.key) + "\":" + c.stored + "}";
+    writeMain(bytes);
+    Config config(sim.files());
+    EXPECT_FALSE(config.readFailed());
+    EXPECT_EQ((config.*read.at(c.key))(), c.loaded);
+    const bool clamped = std::strtod(c.stored, nullptr) != c.loaded;
+    ASSERT_EQ(config.clampedOnLoad().size(), clamped ? 1u : 0u);
+    if (clamped) {
+      EXPECT_NE(config.clampedOnLoad()[0].find(c.key), std::string::npos);
+    }
+    EXPECT_EQ(mainFile(), bytes);
+    EXPECT_FALSE(backupFile());
+  }
+
+  // The user's next change writes the value as it was loaded.
+  writeMain(R"({"enabled": true, "drawEnabled": true, "moveEnabled": true, "threshold": 1e308,
+                "moveSpeed": -1e308, "actions": [], "defaultsVersion": 3})");
+  Config config(sim.files());
+  EXPECT_EQ(config.clampedOnLoad().size(), 2u);
+  config.setEnabled(false);
+  EXPECT_EQ(json::parse(*mainFile())["threshold"], 0.9);
+  EXPECT_EQ(json::parse(*mainFile())["moveSpeed"], 0.1);
+}
+
+// Whatever stands at the settings file's name, loading passes it over at once like a file it
+// cannot read: a FIFO (which would wait for a writer), a link to /dev/zero (which never ends) or
+// to a file elsewhere (settings are never read through a link), a file too large for settings.
+TEST_F(ConfigStore, AnythingButASmallRegularFileIsPassedOverAtOnce) {
+  const std::string good = record(json::array({binding("Q", "save")})).dump();
+  const std::string elsewhere = joinPath(sim.files().temporaryFolder(), "elsewhere.json");
+  json other = record(json::array());
+  other["moveSpeed"] = 3.25;
+  ASSERT_TRUE(sim.files().write(elsewhere, other.dump()));
+  json large = other;  // readable but for its size
+  large["padding"] = std::string(std::size_t{1} << 20, ' ');
+
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+  } cases[] = {
+      {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"link to /dev/zero",
+       [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+      {"link to a file",
+       [&](const std::string& path) { std::filesystem::create_symlink(elsewhere, path); }},
+      {"too large",
+       [&](const std::string& path) { ASSERT_TRUE(sim.files().write(path, large.dump())); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool withBackup : {true, false}) {
+      sim.files().remove(folder());
+      sim.files().createFolder(folder());
+      c.make(mainPath());
+      const auto kind = std::filesystem::symlink_status(mainPath()).type();
+      if (withBackup) writeBackup(good);
+      const auto loaded = inChildWithin(10, [&] {
+        Config config(sim.files());
+        config.setSpreadMM(40);  // written only where loading allows
+        return std::to_string(config.moveSpeed()) + (config.readFailed() ? " failed" : "");
+      });
+      ASSERT_TRUE(loaded) << "loading did not end";
+      // With the backup its values; without, the defaults and nothing written this run.
+      EXPECT_EQ(*loaded, withBackup ? "2.500000" : "1.600000 failed");
+      EXPECT_EQ(std::filesystem::symlink_status(mainPath()).type(), kind) << "never written";
+      EXPECT_EQ(backupFile().has_value(), withBackup);
+    }
+  }
+}
+
+// Bindings and trained strokes are the user's: the folder is made 0700 at the first start, an
+// older one open to others is tightened, and every store and backup file is 0600.
+TEST_F(ConfigStore, TheSettingsFolderAndItsFilesAreTheUsersAlone) {
+  const mode_t previous = ::umask(022);
+  auto modeOf = [](const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+  };
+  {
+    Config config(sim.files());
+    EXPECT_EQ(modeOf(folder()), 0700u);
+    config.setEnabled(false);
+    TemplateStore templates(sim.files());
+    templates.add({{1.5, 2}, {3, 4}, {5, 2}}, "A");
+  }
+  int stores = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder())) {
+    EXPECT_EQ(modeOf(entry.path().string()), 0600u) << entry.path();
+    ++stores;
+  }
+  EXPECT_EQ(stores, 4);
+
+  ASSERT_EQ(::chmod(folder().c_str(), 0755), 0);
+  Config again(sim.files());
+  EXPECT_EQ(modeOf(folder()), 0700u);
+  EXPECT_FALSE(again.enabled());
+  ::umask(previous);
 }
 
 TEST_F(ConfigStore, OlderRecordsAreMigratedAndWrittenBack) {

@@ -121,6 +121,31 @@ TEST_F(AppDelegateTest, PermissionIsAskedOnceThenCheckedSilentlyEveryThreeSecond
   EXPECT_EQ(std::count(logLines.begin(), logLines.end(), "손쉬운 사용 허용됨 · 클릭 감지 켬"), 1);
 }
 
+// A number the settings file held outside its range is told in the diagnostic log once, at
+// start.
+TEST_F(AppDelegateTest, SettingsBroughtIntoTheirRangesAreLoggedOnceAtStart) {
+  const std::string folder = joinPath(sim.files().applicationSupportFolder(), "VelkinTouch");
+  ASSERT_TRUE(sim.files().createFolder(folder));
+  ASSERT_TRUE(sim.files().write(joinPath(folder, "config.json"),
+                                R"({"enabled": true, "drawEnabled": true, "moveEnabled": true,
+                                    "threshold": 1e308, "moveSpeed": 1.6, "actions": [],
+                                    "defaultsVersion": 3})"));
+  Config stored(sim.files());
+  delegate = std::make_unique<AppDelegate>(
+      AppDelegate::Services{sim.time, stored, engine, touchSource, blocker, overlay, cursor,
+                            sim.accessibility, updater, sim.application, notifications,
+                            settingsWindow, settingsVisibility, debugLog},
+      std::vector<std::string>{});
+  delegate->applicationDidFinishLaunching();
+  sim.time.advance(10);
+  const std::vector<std::string> expected{"설정 threshold: 저장된 값 1e+308 → 0.9 (범위 0.6~0.9)"};
+  std::vector<std::string> told;
+  for (const std::string& line : logLines)
+    if (line.starts_with("설정 ")) told.push_back(line);
+  EXPECT_EQ(told, expected);
+  delegate.reset();  // before the configuration it was given
+}
+
 TEST_F(AppDelegateTest, TwoQuickReconnectsRestartTheTrackpadTwiceEachAfterItsOwnDelay) {
   AppDelegate& app = launch();
   app.reconnect();

@@ -7,6 +7,7 @@
 #include "platform/posix/own_environment.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_processes.h"
+#include "support/child_deadline.h"
 
 namespace vt {
 namespace {
@@ -45,6 +46,118 @@ TEST_F(FilesTest, FailuresAreReportedNotThrown) {
   EXPECT_FALSE(files.read(root).has_value());  // a folder opens but cannot be read
   EXPECT_FALSE(files.size(root).has_value());  // a folder has no file size
   EXPECT_FALSE(files.append(joinPath(root, "nothing"), "x"));
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+// Whatever sits at a path the program reads, the read ends at once: with the bytes of a regular
+// file within the limit, or refused. A FIFO would wait for a writer and /dev/zero never ends, so
+// each read runs in a child with a deadline.
+TEST_F(FilesTest, ReadTakesOnlyRegularFilesWithinTheLimit) {
+  const std::string plain = joinPath(root, "plain");
+  ASSERT_TRUE(files.write(plain, "text"));
+  ASSERT_TRUE(files.write(joinPath(root, "eight"), "12345678"));
+  ASSERT_TRUE(files.write(joinPath(root, "nine"), "123456789"));
+  ASSERT_TRUE(files.write(joinPath(root, "large"), std::string((1 << 20) + 1, 'x')));
+  ASSERT_EQ(::mkfifo(joinPath(root, "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink(plain, joinPath(root, "linked"));
+  std::filesystem::create_symlink("/dev/zero", joinPath(root, "zero"));
+  std::filesystem::create_symlink(joinPath(root, "fifo"), joinPath(root, "linked-fifo"));
+
+  const std::optional<std::string> refused;
+  const ReadLimit eight{8};
+  const struct {
+    const char* name;
+    ReadLimit limit;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"plain", readLimits::settings, "text"},
+      {"linked", readLimits::settings, refused},  // our own files are never read through a link
+      {"linked", readLimits::desktopEntry, "text"},
+      {"fifo", readLimits::settings, refused},
+      {"linked-fifo", readLimits::desktopEntry, refused},
+      {"zero", readLimits::settings, refused},
+      {"zero", readLimits::desktopEntry, refused},  // followed, but a device is no file
+      {"", readLimits::settings, refused},          // the folder itself
+      {"eight", eight, "12345678"},
+      {"nine", eight, refused},
+      {"large", readLimits::settings, refused},
+      {"missing", readLimits::settings, refused},
+  };
+  for (const auto& c : cases) {
+    const std::string path = *c.name ? joinPath(root, c.name) : root;
+    const std::optional<std::string> outcome = inChildWithin(10, [&] {
+      const std::optional<std::string> bytes = files.read(path, c.limit);
+      return bytes ? "read:" + *bytes : std::string("refused");
+    });
+    ASSERT_TRUE(outcome) << c.name << " did not come back";
+    EXPECT_EQ(*outcome, c.expected ? "read:" + *c.expected : "refused")
+        << c.name << " following links: " << c.limit.followLinks;
+  }
+  EXPECT_EQ(
+      inChildWithin(10, [&] { return files.openForReading(joinPath(root, "fifo")) ? "open" : ""; }),
+      "");
+
+  // The kernel's process table says size 0; its line is read all the same, bounded.
+  const auto status = files.read("/proc/self/stat", readLimits::processStatus);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->rfind(std::to_string(::getpid()) + " (", 0), 0u) << *status;
+}
+
+// Nobody else may read what the program writes, whatever the umask.
+TEST_F(FilesTest, WrittenFilesAreTheUsersAlone) {
+  const mode_t previous = ::umask(0);
+  const std::string atomic = joinPath(root, "atomic.json");
+  const std::string plain = joinPath(root, "plain.log");
+  EXPECT_TRUE(files.writeAtomically(atomic, "{}"));
+  EXPECT_TRUE(files.write(plain, "line\n"));
+  ::umask(previous);
+  EXPECT_EQ(modeOf(atomic), 0600u);
+  EXPECT_EQ(modeOf(plain), 0600u);
+
+  // A link at the path is never written through.
+  const std::string target = joinPath(root, "target");
+  ASSERT_TRUE(files.write(target, "kept"));
+  std::filesystem::create_symlink(target, joinPath(root, "link.log"));
+  EXPECT_FALSE(files.write(joinPath(root, "link.log"), "x"));
+  EXPECT_FALSE(files.append(joinPath(root, "link.log"), "x"));
+  EXPECT_EQ(files.read(target), "kept");
+}
+
+// The settings folder: made for the user alone, and an older one of the user's tightened; what a
+// link points at and another user's folder are left as they are.
+TEST_F(FilesTest, PrivateFolderIsMadeOrTightenedToTheUserAlone) {
+  const mode_t previous = ::umask(0);
+  const std::string fresh = joinPath(root, "config/VelkinTouch");
+  EXPECT_TRUE(files.createPrivateFolder(fresh));
+  EXPECT_EQ(modeOf(fresh), 0700u);
+
+  const std::string older = joinPath(root, "older");
+  ASSERT_EQ(::mkdir(older.c_str(), 0755), 0);
+  EXPECT_TRUE(files.createPrivateFolder(older));
+  EXPECT_EQ(modeOf(older), 0700u);
+
+  const std::string elsewhere = joinPath(root, "elsewhere");
+  ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+  std::filesystem::create_symlink(elsewhere, joinPath(root, "linked"));
+  EXPECT_TRUE(files.createPrivateFolder(joinPath(root, "linked")));
+  EXPECT_EQ(modeOf(elsewhere), 0755u);
+
+  if (::geteuid() == 0) {  // only root can give a folder away
+    const std::string theirs = joinPath(root, "theirs");
+    ASSERT_EQ(::mkdir(theirs.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(theirs.c_str(), 12345, 12345), 0);
+    files.createPrivateFolder(theirs);
+    EXPECT_EQ(modeOf(theirs), 0755u);
+  }
+  ::umask(previous);
+
+  ASSERT_TRUE(files.write(joinPath(root, "file"), "x"));
+  EXPECT_FALSE(files.createPrivateFolder(joinPath(root, "file")));
 }
 
 TEST_F(FilesTest, PrivateFolderIsMadeFreshForTheUserAlone) {

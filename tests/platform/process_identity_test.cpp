@@ -29,9 +29,10 @@ TEST(ProcessIdentityTest, TellsARunningProgramFromAZombieAndAGoneOne) {
   }
   // Once it runs the program, its name in /proc is the odd one.
   const std::string comm = "/proc/" + std::to_string(child) + "/comm";
-  for (int i = 0; i < 500 && readWholeFile(comm) != "odd) name (1\n"; ++i)
+  for (int i = 0; i < 500 && readWholeFile(comm, readLimits::processStatus) != "odd) name (1\n";
+       ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (readWholeFile(comm) != "odd) name (1\n") {
+  if (readWholeFile(comm, readLimits::processStatus) != "odd) name (1\n") {
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     FAIL() << "the child did not run the program";

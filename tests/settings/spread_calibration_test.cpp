@@ -60,6 +60,9 @@ TEST(SpreadCalibration, PalmSizeOnlyFromPositiveSizes) {
   std::vector<double> majors(20, 3);
   majors[7] = 7;
   EXPECT_DOUBLE_EQ(finishCalibration(tenOf(12), tenOf(30), majors).palmMajor.value(), 7 * 1.8);
+  // Never more than a stored value may hold, so the next start keeps what calibration set.
+  EXPECT_EQ(finishCalibration(tenOf(12), tenOf(30), tenOf(80)).palmMajor,
+            settingRanges::palmMajor.max);
 }
 
 TEST(SpreadCalibration, ThresholdStaysInRangeWhateverTheSamples) {

@@ -20,13 +20,17 @@ class FailingWrites : public Files {
   }
   std::string temporaryFolder() const override { return inner_.temporaryFolder(); }
   bool createFolder(const std::string& path) override { return inner_.createFolder(path); }
+  bool createPrivateFolder(const std::string& path) override {
+    return inner_.createPrivateFolder(path);
+  }
   bool exists(const std::string& path) const override { return inner_.exists(path); }
   bool isFolder(const std::string& path) const override { return inner_.isFolder(path); }
   std::optional<std::uint64_t> size(const std::string& path) const override {
     return inner_.size(path);
   }
-  std::optional<std::string> read(const std::string& path) const override {
-    return inner_.read(path);
+  std::optional<std::string> readWithin(const std::string& path,
+                                        const ReadLimit& limit) const override {
+    return inner_.readWithin(path, limit);
   }
   bool writeAtomically(const std::string& path, const std::string& bytes) override {
     return !fails(path) && inner_.writeAtomically(path, bytes);

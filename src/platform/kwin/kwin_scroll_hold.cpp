@@ -45,7 +45,7 @@ QString devicePath(const std::string& device) {
 }
 
 std::vector<std::string> readState(const std::string& path) {
-  const std::optional<std::string> text = readWholeFile(path);
+  const std::optional<std::string> text = readWholeFile(path, readLimits::settings);
   if (!text) return {};
   auto root = nlohmann::json::parse(*text, nullptr, false);
   std::vector<std::string> devices;

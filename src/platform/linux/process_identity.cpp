@@ -21,7 +21,8 @@ struct ProcessStatus {
 // field 2 may hold spaces and parentheses, so the fields are counted from its closing one.
 std::optional<ProcessStatus> processStatus(int pid) {
   if (pid <= 0) return std::nullopt;
-  std::optional<std::string> line = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
+  std::optional<std::string> line =
+      readWholeFile("/proc/" + std::to_string(pid) + "/stat", readLimits::processStatus);
   if (!line) return std::nullopt;
   std::size_t nameEnd = line->rfind(')');
   if (nameEnd == std::string::npos) return std::nullopt;

@@ -36,7 +36,7 @@ std::string withoutDesktopSuffix(std::string_view text) {
 
 std::optional<std::string> readFile(const std::string& path) {
   static const PosixFiles files("", "");
-  return files.read(path);
+  return files.read(path, readLimits::desktopEntry);
 }
 
 // The absolute entries of a colon-separated list, or the defaults when there are none.

@@ -33,7 +33,7 @@ std::optional<std::string> XdgLoginItem::entry() const {
 }
 
 bool XdgLoginItem::isEnabled() const {
-  auto text = files_.read(path());
+  auto text = files_.read(path(), readLimits::settings);
   if (!text) return false;
   auto groups = parseKeyFile(*text);
   auto group = groups.find("Desktop Entry");

@@ -8,7 +8,7 @@ namespace vt {
 
 JsonUserDefaults::JsonUserDefaults(Files& files, std::string path)
     : files_(files), path_(std::move(path)) {
-  const auto text = files_.read(path_);
+  const auto text = files_.read(path_, readLimits::settings);
   if (!text) return;
   const auto document = nlohmann::json::parse(*text, nullptr, false);
   if (!document.is_object()) return;

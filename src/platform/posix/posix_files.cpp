@@ -32,8 +32,13 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// What the program writes is the user's: readable by nobody else, and never written through a
+// link someone put at the path.
+constexpr mode_t kOwnFileMode = 0600;
+constexpr int kOwnFileFlags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY;
+
 bool writeWithFlags(const std::string& path, const std::string& bytes, int flags) {
-  int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), flags | kOwnFileFlags, kOwnFileMode);
   if (fd < 0) return false;
   bool ok = writeAll(fd, bytes);
   if (::close(fd) != 0) ok = false;
@@ -58,6 +63,25 @@ bool PosixFiles::createFolder(const std::string& path) {
   return fs::is_directory(path, error);
 }
 
+// mkdir(0700) alone is not enough: create_directories makes every folder with the umask's mode
+// (0755), and a folder made before this version stays as it was, so the folder is tightened
+// after, on a descriptor opened without following a link.
+bool PosixFiles::createPrivateFolder(const std::string& path) {
+  std::error_code error;
+  const fs::path folder(path);
+  if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), error);
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+        (info.st_mode & 077) != 0)
+      ::fchmod(fd, info.st_mode & 0700);
+    ::close(fd);
+  }
+  return isFolder(path);
+}
+
 bool PosixFiles::exists(const std::string& path) const {
   std::error_code error;
   return fs::exists(path, error);
@@ -74,13 +98,14 @@ std::optional<std::uint64_t> PosixFiles::size(const std::string& path) const {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::optional<std::string> PosixFiles::read(const std::string& path) const {
-  return readWholeFile(path);
+std::optional<std::string> PosixFiles::readWithin(const std::string& path,
+                                                  const ReadLimit& limit) const {
+  return readWholeFile(path, limit);
 }
 
 bool PosixFiles::writeAtomically(const std::string& path, const std::string& bytes) {
   const std::string temporary = path + ".tmp-" + randomSuffix();
-  int fd = ::open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+  int fd = ::open(temporary.c_str(), O_CREAT | O_EXCL | kOwnFileFlags, kOwnFileMode);
   if (fd < 0) return false;
   bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
@@ -144,7 +169,8 @@ std::optional<std::string> PosixFiles::makePrivateFolder(const std::string& pref
 }
 
 std::unique_ptr<OpenFile> PosixFiles::openForReading(const std::string& path) const {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // O_NONBLOCK: a FIFO is refused below rather than waited on here.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return nullptr;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

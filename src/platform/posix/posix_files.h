@@ -13,10 +13,12 @@ class PosixFiles : public Files {
   std::string applicationSupportFolder() const override { return appSupport_; }
   std::string temporaryFolder() const override { return temporary_; }
   bool createFolder(const std::string& path) override;
+  bool createPrivateFolder(const std::string& path) override;
   bool exists(const std::string& path) const override;
   bool isFolder(const std::string& path) const override;
   std::optional<std::uint64_t> size(const std::string& path) const override;
-  std::optional<std::string> read(const std::string& path) const override;
+  std::optional<std::string> readWithin(const std::string& path,
+                                        const ReadLimit& limit) const override;
   bool writeAtomically(const std::string& path, const std::string& bytes) override;
   bool write(const std::string& path, const std::string& bytes) override;
   bool append(const std::string& path, const std::string& bytes) override;
