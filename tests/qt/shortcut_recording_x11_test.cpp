@@ -36,12 +36,17 @@ class X11ShortcutRecording : public EngineFixture {
   void SetUp() override {
     ASSERT_TRUE(blocker.start()) << "no event tap on this display";
     config.setActions({CharAction("K", ActionKind::shortcut, "ctrl+t")});
-    window = std::make_unique<QtSettingsWindow>(view, [] {});
+    window = std::make_unique<QtSettingsWindow>(*view, [] {});
     window->present();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   }
   void TearDown() override {
     if (window) window->close();
+    // The window and the view give the keyboard back through the tap; the tap's thread calls the
+    // blocker until the tap is gone.
+    window.reset();
+    view.reset();
+    tap.reset();
   }
 
   QPushButton& button() { return *window->table()->row(config.actions().at(0).id)->valueButton(); }
@@ -51,34 +56,35 @@ class X11ShortcutRecording : public EngineFixture {
   void clickRecordAndPause() {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     desktop::clickAt(button().mapToGlobal(button().rect().center()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.recording().row().has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->recording().row().has_value(); }, 5000));
     QTest::qWait(kPauseMs);
-    ASSERT_TRUE(view.recording().row()) << "recording ended by itself";
+    ASSERT_TRUE(view->recording().row()) << "recording ended by itself";
     EXPECT_EQ(label(), qs(texts::kRecording));
   }
 
   SystemClock clock;
   QtMainQueue mainQueue;
-  X11EventTapAdapter tap{clock, mainQueue};
-  EventBlocker blocker{clock, mainQueue, tap};
+  std::unique_ptr<X11EventTapAdapter> tap = std::make_unique<X11EventTapAdapter>(clock, mainQueue);
+  EventBlocker blocker{clock, mainQueue, *tap};
   QtKeyMonitors keys;
-  SettingsView view{settingsServices(*this, engine, keys, &blocker), {}};
+  std::unique_ptr<SettingsView> view = std::make_unique<SettingsView>(
+      settingsServices(*this, engine, keys, &blocker), std::vector<std::string>{});
   std::unique_ptr<QtSettingsWindow> window;
 };
 
 TEST_F(X11ShortcutRecording, KeysTypedAfterAPauseBecomeTheBinding) {
   clickRecordAndPause();
   desktop::typeKeys({"Control_L", "Shift_L", "k"});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !view.recording().row(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !view->recording().row(); }, 5000));
   EXPECT_EQ(config.actions().at(0).value, "ctrl+shift+k");
-  const QString shown = qs(view.keys().shown("ctrl+shift+k"));
+  const QString shown = qs(view->keys().shown("ctrl+shift+k"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return label() == shown; }, 2000)) << label().toStdString();
 }
 
 TEST_F(X11ShortcutRecording, EscapeAfterAPauseCancels) {
   clickRecordAndPause();
   desktop::typeKeys({"Escape"});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !view.recording().row(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !view->recording().row(); }, 5000));
   EXPECT_EQ(config.actions().at(0).value, "ctrl+t");
 }
 
@@ -96,7 +102,7 @@ TEST_F(X11ShortcutRecording, AnotherWindowActivatedEndsIt) {
 
   clickRecordAndPause();
   desktop::clickAt(other.mapToGlobal(other.rect().center()));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !view.recording().row(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !view->recording().row(); }, 5000));
   EXPECT_EQ(config.actions().at(0).value, "ctrl+t");
 }
 
