@@ -127,7 +127,14 @@ TEST_F(KWinKeys, TheSettingsWindowRecordsKeysTypedAfterAPause) {
                                                        << output(0);
   post("ctrl+shift+k");
   EXPECT_TRUE(waitForOutput(0, "value ctrl+shift+k\n")) << output(0);
-  EXPECT_TRUE(waitForOutput(0, "idle\n")) << output(0);
+  ASSERT_TRUE(waitForOutput(0, "idle\n")) << output(0);
+
+  // Another window taking the focus ends the next recording; nothing is stored.
+  pointer.click(FakePointer::kLeftButton);
+  ASSERT_TRUE(waitForOutput(0, "idle\nrecording\n")) << output(0);
+  ASSERT_FALSE(openWindow("velkin other").empty());
+  EXPECT_TRUE(waitForOutput(0, "idle\nrecording\nidle\n")) << output(0);
+  EXPECT_EQ(output(0).find("value ", output(0).find("value ") + 1), std::string::npos) << output(0);
 }
 
 }  // namespace
