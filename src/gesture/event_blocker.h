@@ -106,6 +106,8 @@ class EventBlocker {
   // An empty callback ends recording.
   void setOnRecord(RecordCallback callback);
   bool isRecording() const { return recording_.load(std::memory_order_relaxed); }
+  // Whether a shortcut can be recorded through the tap: it runs and sees every key press.
+  bool canRecord() const { return isRunning() && tap_.seesEveryKey(); }
   void deliverRecord(std::uint16_t keyCode, std::uint64_t flags);
 
   // Stops swallowing. When it was swallowing, the scroll momentum the lifted fingers leave

@@ -86,6 +86,10 @@ class EventTap {
   // each event needs nothing here; a desktop that can only take input away from applications
   // ahead of the events (with grabs) follows the flags from here.
   virtual void stateChanged(const TapState& state) { (void)state; }
+  // Whether the tap sees the key presses typed into any window, the program's own included, so
+  // that a shortcut can be recorded through it. A desktop where the tap sees only its own
+  // surfaces records through the program's key monitor instead.
+  virtual bool seesEveryKey() const { return true; }
 };
 
 }  // namespace vt

@@ -1,6 +1,7 @@
 #include "settings/action_table.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "actions/config.h"
 #include "platform/application.h"
@@ -67,6 +68,41 @@ std::string trimmed(std::string_view text) {
     if (!isSpaceOrTab(code)) end = at;
   }
   return std::string(text.substr(begin, end - begin));
+}
+
+// A name a person reads for an application a binding asks for that cannot be found: of several
+// alternatives the first (the one preferred), the kind of program a file type or link kind
+// stands for, or the last word of a desktop file id ("org.gnome.Calculator.desktop" is
+// "Calculator", "gnome-calculator" is "Gnome Calculator"). Never the id, type or list itself.
+std::optional<std::string> readableAppName(std::string_view value) {
+  std::string first;
+  for (std::size_t at = 0; first.empty() && at <= value.size();) {
+    const std::size_t end = std::min(value.find(';', at), value.size());
+    first = trimmed(value.substr(at, end - at));
+    at = end + 1;
+  }
+  if (first.empty()) return std::nullopt;
+  if (first.front() != '/' && first.find('/') != std::string::npos) {
+    std::string type = first;
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const auto& [role, name] : texts::kRoleNames)
+      if (type == role) return std::string(name);
+    return std::string(texts::kOtherRoleName);
+  }
+  std::string name = lastPathComponent(first);
+  constexpr std::string_view kEntrySuffix = ".desktop";
+  if (name.size() > kEntrySuffix.size() && name.ends_with(kEntrySuffix))
+    name.resize(name.size() - kEntrySuffix.size());
+  // Reverse domain names ("org.gnome.Calculator") end in the application's own name.
+  if (std::count(name.begin(), name.end(), '.') >= 2) name = name.substr(name.rfind('.') + 1);
+  bool wordStart = true;
+  for (char& c : name) {
+    if (c == '-' || c == '_') c = ' ';
+    if (wordStart && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    wordStart = c == ' ';
+  }
+  return name.empty() ? std::nullopt : std::optional(name);
 }
 
 // The add menu's candidates: the six direction names, then "A" to "Z".
@@ -286,11 +322,12 @@ std::optional<std::string> ActionTable::appURL(std::string_view value) const {
 }
 
 std::optional<std::string> ActionTable::appLabel(std::string_view value) const {
-  if (launching_) {
-    if (auto location = appURL(value))
-      if (auto name = launching_->appName(*location)) return name;
+  if (!launching_) return appName(value);
+  if (auto location = appURL(value)) {
+    if (auto name = launching_->appName(*location)) return name;
+    return readableAppName(*location);
   }
-  return appName(value);
+  return readableAppName(value);
 }
 
 std::optional<std::string> ActionTable::appName(std::string_view value) {

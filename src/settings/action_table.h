@@ -116,7 +116,9 @@ class ActionTable {
   // The application whose icon stands for the value: the location `appURL` finds.
   std::optional<std::string> appIcon(std::string_view value) const { return appURL(value); }
   // The name the value's button shows: the application's own (in Korean where it has one) on a
-  // desktop that names applications, else the name the value gives.
+  // desktop that names applications, else the name the value gives; there, for an application
+  // that cannot be found, one readable name (the first of several alternatives, the kind of
+  // program a file type or link kind stands for), never a desktop file id or a type.
   std::optional<std::string> appLabel(std::string_view value) const;
 
  private:

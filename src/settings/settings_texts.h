@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 // Every text the settings window shows, in one place. The flows build their composite lines from
 // these pieces; the front end reads the fixed labels from here and the composite lines from the
@@ -34,6 +35,17 @@ inline constexpr std::string_view kNoLettersLeft = "남은 글자가 없어요";
 inline constexpr std::string_view kDeleteRowItem = "이 줄 삭제";
 inline constexpr std::string_view kChooseApp = "앱 선택…";
 inline constexpr std::string_view kAppMissingSuffix = " (설치되지 않음)";
+// What a binding that names a file type or a link kind, instead of an application, stands for
+// while nothing installed opens it.
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kRoleNames = {{
+    {"x-scheme-handler/mailto", "메일 프로그램"},
+    {"x-scheme-handler/http", "웹 브라우저"},
+    {"x-scheme-handler/https", "웹 브라우저"},
+    {"text/html", "웹 브라우저"},
+    {"text/plain", "텍스트 편집기"},
+    {"inode/directory", "파일 관리자"},
+}};
+inline constexpr std::string_view kOtherRoleName = "기본 앱";
 inline constexpr std::string_view kChooseFile = "파일 선택…";
 inline constexpr std::string_view kNoValue = "—";
 inline constexpr std::string_view kExamplePrefix = "예: ";

@@ -37,7 +37,8 @@ ShortcutRecording::~ShortcutRecording() {
 void ShortcutRecording::start(const Uuid& id) {
   stop();
   row_ = id;
-  if (blocker_.isRunning()) {
+  // Where the tap sees no keys of the program's own windows (KWin), the local monitor hears them.
+  if (blocker_.canRecord()) {
     blocker_.setOnRecord(
         [this, id](std::uint16_t keyCode, std::uint64_t flags) { recordKey(id, keyCode, flags); });
     changed_();

@@ -15,8 +15,9 @@ class EventBlocker;
 struct KeyProfile;
 
 // Recording a key combination into one row of the action table. The next key press goes to the
-// row, taken by the event tap while it runs (so the combination reaches no other program) or by
-// a local key monitor of the program's own windows otherwise; one path at a time. Main thread
+// row, taken by the event tap while it runs and sees every key (so the combination reaches no
+// other program) or by a local key monitor of the program's own windows otherwise; one path at
+// a time. Main thread
 // only.
 class ShortcutRecording {
  public:

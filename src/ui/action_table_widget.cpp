@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "actions/config.h"
 #include "actions/key_profile.h"
@@ -32,6 +33,41 @@ constexpr int kKindColumn = kKindWidth + kKindGap;
 constexpr int kTrainingWidth = 64;
 
 enum ValuePage { kButtonPage, kAddressPage, kDashPage };
+
+// A button whose label gives way to its cell: a name too long for the cell ends in "…", with the
+// whole of it in the tooltip, instead of widening the row past the table.
+class ElidingButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+  void setFullText(const QString& text) {
+    full_ = text;
+    fit();
+  }
+  QSize sizeHint() const override { return {0, QPushButton::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {0, QPushButton::minimumSizeHint().height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QPushButton::resizeEvent(event);
+    fit();
+  }
+
+ private:
+  // The style sheet's padding and the style's own margin; the gap between icon and text.
+  static constexpr int kPadding = 14;
+  static constexpr int kIconGap = 6;
+
+  void fit() {
+    int room = width() - kPadding;
+    if (!icon().isNull()) room -= iconSize().width() + kIconGap;
+    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, std::max(room, 0));
+    if (text() != shown) setText(shown);
+    setToolTip(shown == full_ ? QString() : full_);
+  }
+
+  QString full_;
+};
 
 QString buttonStyle(const QColor& colour) {
   return QStringLiteral(
@@ -103,7 +139,7 @@ ActionRowWidget::ActionRowWidget(SettingsView& view, const Uuid& id, QWidget* pa
   });
 
   value_ = new QStackedWidget(this);
-  valueButton_ = new QPushButton(value_);
+  valueButton_ = new ElidingButton(value_);
   valueButton_->setFlat(true);
   valueButton_->setIconSize(QSize(16, 16));
   valueButton_->setCursor(Qt::PointingHandCursor);
@@ -152,9 +188,9 @@ void ActionRowWidget::refresh(const CharAction& action, const RowLook& look) {
     case ValueEditor::fileButton:
     case ValueEditor::recorder:
       value_->setCurrentIndex(kButtonPage);
-      valueButton_->setText(qs(look.label.text));
       valueButton_->setStyleSheet(buttonStyle(look::tone(look.label.tone, palette())));
       valueButton_->setIcon(look.iconPath ? iconForPath(qs(*look.iconPath)) : QIcon());
+      static_cast<ElidingButton*>(valueButton_)->setFullText(qs(look.label.text));
       break;
     case ValueEditor::addressField:
       value_->setCurrentIndex(kAddressPage);
@@ -245,11 +281,13 @@ ActionTableWidget::ActionTableWidget(SettingsView& view, QWidget* parent)
   cell(texts::kColumnValue, 0, Qt::AlignLeft);
   cell(texts::kColumnStrokes, kTrainingWidth, Qt::AlignHCenter);
 
-  auto* scroll = new QScrollArea(this);
+  auto* scroll = rowsArea_ = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The header's cells stand over the rows' cells, not over the rows' scroll bar.
+  headerRow->setContentsMargins(0, 7, scroll->verticalScrollBar()->sizeHint().width(), 7);
   rowsHolder_ = new QWidget(scroll);
   auto* rowsColumn = new QVBoxLayout(rowsHolder_);
   rowsColumn->setContentsMargins(0, 0, 0, 0);

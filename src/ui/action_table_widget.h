@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QWidget>
@@ -73,6 +74,8 @@ class ActionTableWidget : public QWidget {
 
   std::vector<ActionRowWidget*> rows() const;
   ActionRowWidget* row(const Uuid& id) const;
+  // The rows' scrolling area: it scrolls up and down only, every row fits its width.
+  QScrollArea* rowsArea() { return rowsArea_; }
   QToolButton* addButton() { return add_; }
   QMenu* addMenu() { return addMenu_; }
   QToolButton* deleteButton() { return delete_; }
@@ -86,6 +89,7 @@ class ActionTableWidget : public QWidget {
   void fillAddMenu();
 
   SettingsView& view_;
+  QScrollArea* rowsArea_;
   QWidget* rowsHolder_;
   std::map<Uuid, ActionRowWidget*> rows_;
   std::vector<Uuid> order_;

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "actions/config.h"
+#include "platform/qt/window_focus.h"
 #include "settings/settings_texts.h"
 #include "settings/settings_view.h"
 #include "ui/app_icon.h"
@@ -266,11 +267,19 @@ void QtSettingsWindow::closeEvent(QCloseEvent* event) {
 void QtSettingsWindow::changeEvent(QEvent* event) {
   // Leaving the window closes the letter preview, as the system dismisses a popover, and ends a
   // recording: a key typed into another application after the user clicked away is not for us.
+  // Only another window taking the focus deactivates it (see nativeEvent).
   if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
     view_.training().dismissPreview();
     if (view_.recording().row()) view_.recording().stop();
   }
   QWidget::changeEvent(event);
+}
+
+bool QtSettingsWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  // While a row records a shortcut the event tap holds the keyboard; the window keeps the focus
+  // all the same and must not read the grab as the user leaving (which ends the recording).
+  if (isGrabFocusChange(eventType, message)) return true;
+  return QWidget::nativeEvent(eventType, message, result);
 }
 
 void QtSettingsWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,7 +1,10 @@
 // Keys posted through KWin's fake input reaching a real Wayland client.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include "actions/shortcut.h"
+
+#include "kwin/fake_pointer.h"
 #include "kwin/kwin_fixture.h"
 #include "platform/kwin/kwin_keyboard.h"
 #include "platform/posix/system_clock.h"
@@ -88,6 +91,50 @@ TEST_F(KWinKeys, MediaKeysArriveAsTheKeyboardsOwn) {
   keyboard->postMediaKey((16 << 16) | 0xb00, 0xb00);
   // The key types XF86AudioPlay, which Qt reads as Qt::Key_MediaPlay.
   EXPECT_TRUE(waitForOutput(0, "key 16777344 ")) << output(0);
+}
+
+// The settings window records the combination a person types after clicking the row's button
+// and pausing, through the program's own blocker on KWin (where no client sees another's keys).
+TEST_F(KWinKeys, TheSettingsWindowRecordsKeysTypedAfterAPause) {
+  FakePointer pointer;
+  ASSERT_TRUE(pointer.isAvailable()) << pointer.failureReason();
+  const std::string id = openWindow("Velkin Touch", VELKIN_KWIN_TEST_SETTINGS);
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(session->waitUntil([&] { return session->state().active == id; }, kWait));
+  ASSERT_TRUE(waitForOutput(0, "button ")) << output(0);
+
+  // Where the window's inside lies: the pointer moved into it, as the window sees it.
+  const Rect frame = session->state().window(id)->frame;
+  const Point into{frame.midX(), frame.midY()};
+  pointer.moveTo(into.x, into.y);
+  ASSERT_TRUE(waitForOutput(0, "pointer ")) << output(0);
+  auto numbersAfter = [&](const std::string& word) {
+    const std::string text = output(0);
+    std::istringstream line(text.substr(text.rfind(word) + word.size()));
+    Point at;
+    line >> at.x >> at.y;
+    return at;
+  };
+  const Point seen = numbersAfter("pointer ");
+  const Point button = numbersAfter("button ");
+  pointer.moveTo(into.x - seen.x + button.x, into.y - seen.y + button.y);
+  pointer.click(FakePointer::kLeftButton);
+  ASSERT_TRUE(waitForOutput(0, "recording\n")) << output(0);
+
+  // A person's pause before the keys.
+  waitFor([] { return false; }, std::chrono::milliseconds(500));
+  ASSERT_EQ(output(0).find("idle"), std::string::npos) << "recording ended by itself\n"
+                                                       << output(0);
+  post("ctrl+shift+k");
+  EXPECT_TRUE(waitForOutput(0, "value ctrl+shift+k\n")) << output(0);
+  ASSERT_TRUE(waitForOutput(0, "idle\n")) << output(0);
+
+  // Another window taking the focus ends the next recording; nothing is stored.
+  pointer.click(FakePointer::kLeftButton);
+  ASSERT_TRUE(waitForOutput(0, "idle\nrecording\n")) << output(0);
+  ASSERT_FALSE(openWindow("velkin other").empty());
+  EXPECT_TRUE(waitForOutput(0, "idle\nrecording\nidle\n")) << output(0);
+  EXPECT_EQ(output(0).find("value ", output(0).find("value ") + 1), std::string::npos) << output(0);
 }
 
 }  // namespace

@@ -24,12 +24,12 @@ void KWinFixture::TearDown() {
   session.reset();
 }
 
-std::string KWinFixture::openWindow(const std::string& title) {
+std::string KWinFixture::openWindow(const std::string& title, const char* program) {
   auto client = std::make_unique<QProcess>();
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
   client->setProcessEnvironment(environment);
-  client->start(QStringLiteral(VELKIN_KWIN_TEST_WINDOW), {QString::fromStdString(title)});
+  client->start(QString::fromLocal8Bit(program), {QString::fromStdString(title)});
   if (!client->waitForStarted(int(kWait.count()))) return {};
   clients.push_back(std::move(client));
   outputs.emplace_back();

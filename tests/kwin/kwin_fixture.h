@@ -31,8 +31,9 @@ class KWinFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts the test window with that title and waits until KWin reports it; its KWin id.
-  std::string openWindow(const std::string& title);
+  // Starts the test window with that title (or another client `program`, given the title, whose
+  // window bears it) and waits until KWin reports it; its KWin id.
+  std::string openWindow(const std::string& title, const char* program = VELKIN_KWIN_TEST_WINDOW);
   // KWin's own answer about a window (org.kde.KWin getWindowInfo), not the script's.
   static QVariantMap windowInfo(const std::string& id);
   // Waits until KWin's own answer about the window satisfies `done`.

@@ -9,8 +9,22 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <vector>
+
+// Xlib last: its macros (None, KeyPress) clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace vt::desktop {
+namespace {
+
+// A connection of the test's own, as another input device would be.
+Display* inputDisplay() {
+  static Display* display = XOpenDisplay(nullptr);
+  return display;
+}
+
+}  // namespace
 
 QString screenshotFolder() {
   QDir().mkpath(QStringLiteral(VELKIN_SCREENSHOT_DIR));
@@ -53,6 +67,27 @@ QPixmap grabSettled(const QRect& area) {
 
 void paintDesktopBackground() {
   x11::setRootBackground(0x5b7a99);
+}
+
+void clickAt(QPoint global) {
+  Display* display = inputDisplay();
+  if (!display) return;
+  XTestFakeMotionEvent(display, -1, global.x(), global.y(), CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XSync(display, False);
+}
+
+void typeKeys(const QStringList& keysyms) {
+  Display* display = inputDisplay();
+  if (!display) return;
+  std::vector<unsigned> codes;
+  for (const QString& name : keysyms)
+    codes.push_back(XKeysymToKeycode(display, XStringToKeysym(name.toLatin1().constData())));
+  for (unsigned code : codes) XTestFakeKeyEvent(display, code, True, CurrentTime);
+  for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+    XTestFakeKeyEvent(display, *it, False, CurrentTime);
+  XSync(display, False);
 }
 
 TrayHost::TrayHost(QColor panel) {

@@ -2,9 +2,11 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace vt::desktop {
@@ -23,6 +25,14 @@ QPixmap grabSettled(const QRect& area);
 // Paints the bare server's black root window a calm blue, so pictures of windows are taken
 // against something like a desktop.
 void paintDesktopBackground();
+
+// Input as a person gives it, through the X server's test extension: the server routes it as it
+// routes the keyboard and the mouse, to whoever holds a grab or has the focus. Both wait until
+// the server has taken it.
+// Moves the pointer to `global` (Qt coordinates) and clicks the left button there.
+void clickAt(QPoint global);
+// Presses the keys (X keysym names, "Control_L", "k") in order and releases them in reverse.
+void typeKeys(const QStringList& keysyms);
 
 // A system tray for the status item: the desktop's own when it has one, else a small tray
 // program in a panel of colour `panel` started for the test and stopped with it.

@@ -4,8 +4,10 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "actions/key_profile.h"
 #include "desktop_support.h"
 #include "settings_window_fixture.h"
+#include "support/linux_applications.h"
 
 namespace vt {
 namespace {
@@ -70,6 +72,27 @@ TEST_F(SettingsScreenshots, OnASmallScreen) {
       QTest::qWaitFor([&] { return window->scrollArea()->verticalScrollBar()->isVisible(); }));
   EXPECT_LE(window->frameGeometry().height(), screen.height());
   desktop::save(desktop::grabSettled(screen), QStringLiteral("settings-1280x720.png"));
+}
+
+// A first run on a Linux desktop that has a mail program and none of the other applications the
+// bindings name: each row reads as one name, and the table fits the window.
+class LinuxFirstRunScreenshot : public EngineFixture {
+ protected:
+  LinuxApplications apps{*this};
+  QtKeyMonitors keys;
+  SettingsView view{apps.settings(settingsServices(*this, engine, keys)), {}};
+};
+
+TEST_F(LinuxFirstRunScreenshot, BindingsTable) {
+  desktop::paintDesktopBackground();
+  config.setActions(KeyProfile::linuxDesktop().defaults);
+  QtSettingsWindow window(view, [] {});
+  window.present();
+  window.move(QGuiApplication::primaryScreen()->availableGeometry().center() -
+              window.rect().center());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(window.table()->rowsArea()->horizontalScrollBar()->maximum(), 0);
+  desktop::save(grabWindow(window), QStringLiteral("settings-linux-first-run.png"));
 }
 
 }  // namespace

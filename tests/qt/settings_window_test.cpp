@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "actions/key_profile.h"
 #include "settings_window_fixture.h"
 
 namespace vt {
@@ -58,6 +59,38 @@ TEST_F(Window, FitsTheScreenAndScrollsItsContent) {
   }
   EXPECT_LE(window->minimumHeight(), 720 - QtSettingsWindow::kFrameAllowance);
   EXPECT_LE(window->width(), 1280);
+}
+
+// Long names give way at the window's own width: no row is wider than the table, so every
+// column (the last one, "내 획", included) stays in view under its header and nothing scrolls
+// sideways; the name ends in "…" and the whole of it is in the tooltip.
+TEST_F(Window, LongNamesFitTheTableAtTheWindowsWidth) {
+  const std::string longName =
+      "회의록 2026년 12월 정기 총회 발표 자료와 부록 및 참석자 명단 최종 수정본.pdf";
+  config.setActions({CharAction("A", ActionKind::openFile, "/home/me/" + longName),
+                     CharAction("B", ActionKind::openApp,
+                                "/opt/long-application-name-that-keeps-going/bin/launcher-of-"
+                                "the-application-with-the-longest-name"),
+                     CharAction("C", ActionKind::shortcut, "ctrl+shift+k")});
+  present();
+  settle();
+  ASSERT_EQ(window->width(), window->maximumWidth());
+
+  QScrollArea& rows = *window->table()->rowsArea();
+  EXPECT_EQ(rows.horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(window->scrollArea()->horizontalScrollBar()->maximum(), 0);
+  const QWidget& viewport = *rows.viewport();
+  for (std::size_t i = 0; i < config.actions().size(); ++i) {
+    const QPushButton& training = *row(i).trainingButton();
+    const QRect inViewport(training.mapTo(&viewport, QPoint(0, 0)), training.size());
+    EXPECT_TRUE(viewport.rect().contains(inViewport)) << i;
+  }
+  const QPushButton& file = *row(0).valueButton();
+  EXPECT_TRUE(file.text().endsWith(QChar(0x2026))) << file.text().toStdString();
+  EXPECT_EQ(file.toolTip(), qs(longName));
+  // A short label shows whole, without a tooltip.
+  EXPECT_EQ(row(2).valueButton()->text(), qs(view.keys().shown("ctrl+shift+k")));
+  EXPECT_TRUE(row(2).valueButton()->toolTip().isEmpty());
 }
 
 // A recording ends when the user clicks away to another application.

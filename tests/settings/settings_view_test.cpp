@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "actions/key_profile.h"
-#include "platform/linux/xdg_applications.h"
-#include "platform/linux/xdg_launching.h"
 #include "settings_fixture.h"
+#include "support/linux_applications.h"
 
 namespace vt {
 namespace {
@@ -174,24 +171,13 @@ namespace {
 // missing.
 class LinuxSettings : public EngineFixture {
  protected:
-  LinuxSettings() {
-    const std::string entries = sim.root() + "/share/applications";
-    std::filesystem::create_directories(entries);
-    std::ofstream(entries + "/org.example.Mail.desktop")
-        << "[Desktop Entry]\nType=Application\nExec=true\nName=Mail\nName[ko]=메일\n"
-           "Icon=mail-client\n";
-  }
   SettingsView::Services services() {
-    auto s = settingsServices(*this, engine, sim.keyMonitors);
-    s.keys = &KeyProfile::linuxDesktop();
-    s.launching = &launching;
+    auto s = apps.settings(settingsServices(*this, engine, sim.keyMonitors));
     s.touchpadProblem = [this] { return touchpadProblem; };
     return s;
   }
 
-  XdgApplications applications{
-      XdgFolders{sim.root() + "/share", {}, sim.root() + "/config", {}, {}}};
-  XdgLaunching launching{applications, sim.processes};
+  LinuxApplications apps{*this};
   std::string touchpadProblem;
   SettingsView view{services(), {}};
 };
@@ -208,29 +194,49 @@ TEST_F(LinuxSettings, KindsAreNamedForTheLinuxDesktop) {
   EXPECT_EQ(KeyProfile::kdePlasma().title(ActionKind::finder), "파일 관리자");
 }
 
+// A row names the application a person knows: the installed one a list, a link kind or a file
+// type leads to, or one readable name of what is missing, never an id, a type or a list.
 TEST_F(LinuxSettings, ApplicationRowsShowTheEntrysNameAndIconOrThatItIsMissing) {
-  const std::string mail = sim.root() + "/share/applications/org.example.Mail.desktop";
+  const std::string mail = apps.mailEntry();
   struct Case {
     std::string value;
     ToneText label;
     std::optional<std::string> icon;
   };
+  auto missing = [](const std::string& name) {
+    return ToneText{name + " (설치되지 않음)", Tone::tertiary};
+  };
   const std::vector<Case> cases = {
       {"org.example.Mail.desktop", {"메일", Tone::primary}, mail},
       {mail, {"메일", Tone::primary}, mail},
-      {"org.example.Gone.desktop",
-       {"org.example.Gone.desktop (설치되지 않음)", Tone::tertiary},
-       std::nullopt},
-      {sim.root() + "/share/applications/gone.desktop",
-       {"gone.desktop (설치되지 않음)", Tone::tertiary},
-       std::nullopt},
+      {"org.example.Gone.desktop; org.example.Mail.desktop", {"메일", Tone::primary}, mail},
+      {"x-scheme-handler/mailto", {"메일", Tone::primary}, mail},
+      {"org.example.Gone.desktop", missing("Gone"), std::nullopt},
+      {apps.entries() + "/gone.desktop", missing("Gone"), std::nullopt},
+      {"org.gnome.Calculator.desktop;gnome-calculator.desktop;org.kde.kcalc.desktop",
+       missing("Calculator"), std::nullopt},
+      {";gnome-calculator.desktop", missing("Gnome Calculator"), std::nullopt},
+      {"X-Scheme-Handler/HTTPS", missing("웹 브라우저"), std::nullopt},
+      {"text/plain", missing("텍스트 편집기"), std::nullopt},
+      {"application/x-unheard-of", missing("기본 앱"), std::nullopt},
       {"", {"앱 선택…", Tone::secondary}, std::nullopt},
   };
   for (const Case& c : cases) {
     CharAction action("M", ActionKind::openApp, c.value);
     const RowLook look = view.table().row(action);
-    EXPECT_EQ(look.label, c.label) << c.value;
+    EXPECT_EQ(look.label.text, c.label.text) << c.value;
+    EXPECT_EQ(look.label.tone, c.label.tone) << c.value;
     EXPECT_EQ(look.iconPath, c.icon) << c.value;
+  }
+}
+
+// What a first run shows on a desktop that has none of the applications the bindings name.
+TEST_F(LinuxSettings, FirstRunRowsNameNoIdTypeOrList) {
+  for (const CharAction& action : KeyProfile::linuxDesktop().defaults) {
+    if (action.kind != ActionKind::openApp) continue;
+    const std::string label = view.table().row(action).label.text;
+    for (const char* part : {";", ".desktop", "/", "mailto", "plain"})
+      EXPECT_EQ(label.find(part), std::string::npos) << action.letter << ": " << label;
   }
 }
 

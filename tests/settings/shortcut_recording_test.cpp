@@ -55,6 +55,19 @@ TEST_F(ShortcutRecording, EventTapTakesTheKeyPressWhenItRuns) {
   EXPECT_EQ(action(1).value, "");
 }
 
+// A tap that sees only the program's own surfaces (KWin's) would never hear the keys typed into
+// the settings window: the local monitor takes them although the tap runs.
+TEST_F(ShortcutRecording, LocalMonitorWhenTheTapSeesNoKeysOfTheWindow) {
+  auto rows = bind({"A"}, ActionKind::shortcut);
+  sim.eventTap.setSeesEveryKey(false);
+  ASSERT_TRUE(blocker.start());
+  recording.press(rows[0].id);
+  EXPECT_FALSE(blocker.isRecording());
+  EXPECT_TRUE(sim.keyMonitors.press(kT, EventFlags::command));
+  EXPECT_EQ(action(0).value, "cmd+t");
+  EXPECT_EQ(sim.keyMonitors.installed(), 0u);
+}
+
 TEST_F(ShortcutRecording, WhatEachKeyPressDoes) {
   struct Case {
     const char* name;

@@ -11,9 +11,11 @@
 namespace vt {
 
 // A settings view's services on the desktop `engine` works on. The key monitors are the
-// simulation's, or the toolkit's own where a test types real keys into a window.
+// simulation's, or the toolkit's own where a test types real keys into a window; the event
+// blocker the desk's, or one on a real event tap.
 inline SettingsView::Services settingsServices(EngineDesk& desk, GestureEngine& engine,
-                                               KeyMonitors& keyMonitors) {
+                                               KeyMonitors& keyMonitors,
+                                               EventBlocker* blocker = nullptr) {
   return {.config = desk.config,
           .liveState = desk.liveState,
           .application = desk.sim.application,
@@ -23,7 +25,7 @@ inline SettingsView::Services settingsServices(EngineDesk& desk, GestureEngine& 
           .mainQueue = desk.sim.time,
           .files = desk.sim.files(),
           .engine = engine,
-          .blocker = desk.blocker,
+          .blocker = blocker ? *blocker : desk.blocker,
           .templates = desk.templates};
 }
 

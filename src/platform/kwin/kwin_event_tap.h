@@ -42,6 +42,8 @@ class KWinEventTap : public EventTap {
   bool create(std::uint64_t mask, Callback callback) override;
   void enable() override {}
   void stateChanged(const TapState& state) override;
+  // Keys typed into the settings window reach only that window.
+  bool seesEveryKey() const override { return false; }
 
   const KWinScrollHold& scrollHold() const { return scroll_; }
 

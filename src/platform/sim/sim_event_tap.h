@@ -25,6 +25,9 @@ class SimEventTap : public EventTap {
 
   bool create(std::uint64_t mask, Callback callback) override;
   void enable() override { enabled_.store(true); }
+  bool seesEveryKey() const override { return seesEveryKey_; }
+  // A desktop whose tap sees only the program's own surfaces (main thread, before recording).
+  void setSeesEveryKey(bool sees) { seesEveryKey_ = sees; }
 
   // The accessibility permission; granted unless a test says otherwise.
   void setPermission(bool granted) { permission_.store(granted); }
@@ -53,6 +56,7 @@ class SimEventTap : public EventTap {
   TapDecision submit(TapEvent event, bool disable);
 
   std::atomic<bool> permission_{true};
+  bool seesEveryKey_ = true;
   std::atomic<bool> enabled_{false};
   std::atomic<int> createCalls_{0};
   std::atomic<std::uint64_t> mask_{0};
