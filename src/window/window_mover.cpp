@@ -55,12 +55,40 @@ bool WindowMover::begin() {
   auto position = pointValue(services_.accessibility, window);
   auto size = sizeValue(services_.accessibility, window);
   if (!position || !size) return false;
+  fullScreenFrame_.reset();
+  if (attributeAs<bool>(services_.accessibility, window, ax::kFullScreen) == true) {
+    if (!services_.accessibility.setAttribute(window, ax::kFullScreen, false)) return false;
+    fullScreenFrame_ = Rect{*position, *size};
+    leftAt_.reset();
+  }
   window_ = window;
   pos_ = *position;
   size_ = *size;
   pendingPos_ = false;
   pendingSize_ = false;
   bringToFront(services_, window_);
+  return true;
+}
+
+// Whether the window asked to leave full screen is an ordinary window again; once it is, the
+// changes made meanwhile are carried over to its ordinary frame.
+bool WindowMover::leftFullScreen() {
+  if (!fullScreenFrame_) return true;
+  Accessibility& accessibility = services_.accessibility;
+  if (attributeAs<bool>(accessibility, window_, ax::kFullScreen) == true) return false;
+  auto position = pointValue(accessibility, window_);
+  auto size = sizeValue(accessibility, window_);
+  if (!position || !size) return false;
+  const Rect full = *fullScreenFrame_;
+  if (Rect{*position, *size} == full) {
+    const double now = services_.clock.now();
+    if (!leftAt_) leftAt_ = now;
+    if (now - *leftAt_ < kLeaveFullScreenWait) return false;
+  }
+  pos_ = {position->x + pos_.x - full.origin.x, position->y + pos_.y - full.origin.y};
+  size_ = {std::max(kMinWidth, size->width + size_.width - full.size.width),
+           std::max(kMinHeight, size->height + size_.height - full.size.height)};
+  fullScreenFrame_.reset();
   return true;
 }
 
@@ -96,6 +124,7 @@ void WindowMover::end() {
 void WindowMover::apply() {
   if (!window_) return;
   lastApply_ = services_.clock.now();
+  if (!leftFullScreen()) return;  // what was asked meanwhile waits for the ordinary frame
   if (pendingPos_) {
     services_.accessibility.setAttribute(window_, ax::kPosition, pos_);
     pendingPos_ = false;

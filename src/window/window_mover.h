@@ -71,12 +71,18 @@ class WindowMover {
   static constexpr float kMessagingTimeout = 0.25f;
   // How many parents are climbed from the element under the pointer to find its window.
   static constexpr int kParentWalkLimit = 30;
+  // How long a window seen out of full screen may keep its full-screen frame before that frame is
+  // taken as its ordinary one (managers change the state first and the frame after).
+  static constexpr double kLeaveFullScreenWait = 1.0;
 
   explicit WindowMover(Services services);
   virtual ~WindowMover() = default;
 
   // Grabs the window under the pointer and brings it forward; false (and nothing held) when
-  // there is no window or its frame cannot be read.
+  // there is no window or its frame cannot be read. A full-screen window is asked to leave full
+  // screen first (false, and nothing held, when it refuses): moving it while it stays full screen
+  // would only shift the whole screen's worth of it aside. Until the window manager has given it
+  // its ordinary frame back, changes wait, then land on that frame.
   bool begin();
   // Moves or resizes the grabbed window by a delta in accessibility space (y down). Writes at
   // most once per 1/60 s; later changes wait for the next write, `flush` or `end`.
@@ -123,6 +129,7 @@ class WindowMover {
   static void postCombination(const Services& services, const std::string& text);
   void applyIfDue();
   void apply();
+  bool leftFullScreen();
 
   Services services_;
   AXElement window_;
@@ -131,6 +138,9 @@ class WindowMover {
   bool pendingPos_ = false;
   bool pendingSize_ = false;
   double lastApply_ = 0;
+  // Set from asking a full-screen window to leave until it has its ordinary frame.
+  std::optional<Rect> fullScreenFrame_;
+  std::optional<double> leftAt_;  // when it was first seen out of full screen in that frame
 };
 
 }  // namespace vt

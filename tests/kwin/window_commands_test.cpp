@@ -4,6 +4,7 @@
 
 #include "kwin/kwin_fixture.h"
 #include "platform/kwin/kwin_accessibility.h"
+#include "platform/kwin/kwin_state.h"
 #include "platform/kwin/kwin_windows.h"
 #include "platform/posix/system_clock.h"
 #include "platform/sim/sim_keyboard.h"
@@ -87,6 +88,47 @@ TEST_F(KWinWindowCommands, MovesAndResizesTheWindowUnderThePointer) {
   mover.end();
   const Rect expected{{cursor.x - 130, cursor.y - 80}, {470, 270}};
   EXPECT_TRUE(waitForInfo(id, [&](const QVariantMap& info) { return frameOf(info) == expected; }))
+      << "KWin shows " << frameOf(windowInfo(id)).origin.x << ","
+      << frameOf(windowInfo(id)).origin.y << " " << frameOf(windowInfo(id)).size.width << "x"
+      << frameOf(windowInfo(id)).size.height;
+}
+
+// Window mode on a full-screen window: it leaves full screen first, and the moves land on its
+// ordinary frame, on the screen. The pointer moves at once, before KWin has answered, and then as
+// window mode polls it.
+TEST_F(KWinWindowCommands, WindowModeTakesAFullScreenWindowOutOfFullScreenFirst) {
+  const std::string id = openWindow("velkin full screen");
+  ASSERT_FALSE(id.empty());
+  const Point cursor = session->state().cursor;
+  const Rect original{{cursor.x - 200, cursor.y - 150}, {400, 300}};
+  placeUnderPointer(id, original);
+  const Rect screen = session->state().screens.front().frame;
+  session->send(kwincommand::fullScreen(id, true));
+  ASSERT_TRUE(session->waitUntil(
+      [&] {
+        const KWinWindow* reported = session->state().window(id);
+        return reported != nullptr && reported->fullScreen && reported->frame == screen;
+      },
+      kWait));
+
+  WindowMover mover(services());
+  ASSERT_TRUE(mover.begin());
+  mover.move(-30, 20);
+  ASSERT_TRUE(session->waitUntil(
+      [&] {
+        mover.flush();
+        const KWinWindow* reported = session->state().window(id);
+        return reported != nullptr && !reported->fullScreen && reported->frame != screen;
+      },
+      kWait));
+  mover.move(-10, 0);
+  mover.end();
+  const Rect expected{{original.origin.x - 40, original.origin.y + 20}, original.size};
+  EXPECT_TRUE(waitForInfo(id,
+                          [&](const QVariantMap& info) {
+                            return !info.value(QStringLiteral("fullscreen")).toBool() &&
+                                   frameOf(info) == expected;
+                          }))
       << "KWin shows " << frameOf(windowInfo(id)).origin.x << ","
       << frameOf(windowInfo(id)).origin.y << " " << frameOf(windowInfo(id)).size.width << "x"
       << frameOf(windowInfo(id)).size.height;

@@ -225,6 +225,41 @@ TEST_F(X11AccessibilityTest, MovingAndResizingFollowTheDeltas) {
                           {start->size.width + 40, start->size.height + 50}}));
 }
 
+// Window mode on a window made full screen through _NET_WM_STATE_FULLSCREEN: it leaves full
+// screen, and the moves land on its ordinary frame, on the screen.
+TEST_F(X11AccessibilityTest, WindowModeTakesAFullScreenWindowOutOfFullScreenFirst) {
+  auto client = openAt({{200, 150}, {400, 300}});
+  ASSERT_TRUE(client);
+  X11Window id = client->window();
+  const std::optional<Rect> before = frameOf(id);
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(windows->setFullscreen(id, true));
+  ASSERT_TRUE(waitUntil([&] {
+    auto states = windows->states(id);
+    return states && states->fullscreen && frameOf(id) == Rect{{0, 0}, {1440, 900}};
+  }));
+  pointAt(id);
+
+  WindowMover mover(*services);
+  ASSERT_TRUE(mover.begin());
+  // The pointer moves at once, maybe before the manager has answered (the move then waits for
+  // the ordinary frame).
+  time.advance(WindowMover::kApplyInterval);
+  mover.move(10, -5);
+  EXPECT_TRUE(waitUntil([&] {
+    auto states = windows->states(id);
+    return states && !states->fullscreen;
+  }));
+  for (int step = 0; step < 3; ++step) {
+    time.advance(WindowMover::kApplyInterval);
+    mover.move(10, -5);
+  }
+  mover.end();
+  EXPECT_TRUE(framed(id, {{before->origin.x + 40, before->origin.y - 20}, before->size}))
+      << testing::PrintToString(frameOf(id).value_or(Rect{}));
+  EXPECT_FALSE(windows->states(id).value_or(X11WindowStates{}).fullscreen);
+}
+
 TEST_F(X11AccessibilityTest, MinimizesGoesFullScreenAndPressesTheZoomButton) {
   auto client = open();
   ASSERT_TRUE(client);

@@ -177,6 +177,54 @@ TEST_F(WindowMoverTest, BeginAgainWritesTheHeldWindowsLastChangeFirst) {
   (void)second;
 }
 
+// A full-screen window is asked to leave full screen, and what window mode does lands on the
+// ordinary frame the window manager gives it back, never on the full-screen one: until then the
+// changes wait (once its state has changed, for at most kLeaveFullScreenWait).
+TEST_F(WindowMoverTest, AFullScreenWindowLeavesFullScreenBeforeItMoves) {
+  for (const bool managerRestores : {true, false}) {
+    SCOPED_TRACE(managerRestores ? "the manager restores the frame" : "the frame stays");
+    sim.record.clear();
+    AXElement window = windowUnderPointer({{0, 0}, {1440, 900}});
+    sim.accessibility.set(window, ax::kFullScreen, true);
+    ASSERT_TRUE(mover.begin());
+    EXPECT_EQ(sim.record.lines().front(), "set notes AXFullScreen false");
+    sim.accessibility.set(window, ax::kFullScreen, true);  // the manager has not answered yet
+    sim.time.advance(1);
+    mover.move(10, 5);
+    mover.resize(-40, -20);
+    mover.flush();
+    EXPECT_TRUE(windowLines().empty());
+
+    sim.accessibility.set(window, ax::kFullScreen, false);
+    if (managerRestores) {
+      sim.accessibility.set(window, ax::kPosition, Point{200, 150});
+      sim.accessibility.set(window, ax::kSize, Size{600, 400});
+    } else {
+      sim.time.advance(WindowMover::kLeaveFullScreenWait / 2);
+      mover.flush();
+      EXPECT_TRUE(windowLines().empty());  // the frame may still follow the state
+    }
+    sim.time.advance(WindowMover::kLeaveFullScreenWait);
+    mover.move(5, 5);
+    mover.end();
+    const Lines expected = managerRestores ? Lines{"215 160 600 400", "215 160 560 380"}
+                                           : Lines{"15 10 1440 900", "15 10 1400 880"};
+    EXPECT_EQ(windowLines(), expected);
+  }
+}
+
+// A full-screen window that will not leave full screen is not grabbed at all.
+TEST_F(WindowMoverTest, AFullScreenWindowThatStaysSoIsNotGrabbed) {
+  AXElement window = windowUnderPointer({{0, 0}, {1440, 900}});
+  sim.accessibility.set(window, ax::kFullScreen, true);
+  sim.accessibility.setReadOnly(window, ax::kFullScreen);
+  EXPECT_FALSE(mover.begin());
+  EXPECT_FALSE(mover.isActive());
+  mover.move(10, 10);
+  mover.end();
+  EXPECT_EQ(sim.record.lines(), Lines{"set notes AXFullScreen false"});
+}
+
 // --- maximize and restore ---
 
 TEST(WindowMoverGeometry, HalvesRoundToWholePointsAwayFromZero) {

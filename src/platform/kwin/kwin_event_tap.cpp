@@ -11,7 +11,7 @@ KWinEventTap::KWinEventTap(const Clock& clock, MainQueue& mainQueue, KWinWindowM
     : clock_(clock),
       mainQueue_(mainQueue),
       surface_(surface),
-      scroll_(std::move(stateFile), std::move(service)),
+      scroll_(std::move(stateFile), std::move(service), log),
       log_(log ? std::move(log) : Log(&DebugLog::log)) {}
 
 bool KWinEventTap::create(std::uint64_t mask, Callback callback) {

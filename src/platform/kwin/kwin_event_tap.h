@@ -34,7 +34,7 @@ class KWinEventTap : public EventTap {
 
   // `clock`, `mainQueue` and `surface` (none: no input is ever seen) outlive the tap;
   // `stateFile` and `service` as for KWinScrollHold. `log` writes the diagnostic log (the
-  // program's own when empty).
+  // program's own when empty; the scroll holder's own, with standard error, then too).
   KWinEventTap(const Clock& clock, MainQueue& mainQueue, KWinWindowModeSurface* surface,
                std::string stateFile,
                QString service = QString::fromLatin1(KWinScrollHold::kKWinService), Log log = {});
