@@ -121,7 +121,7 @@ class KWinScrollHoldTest : public ::testing::Test {
   }
   // The devices the note names now; none when it is gone.
   std::vector<std::string> noted() const {
-    const std::optional<std::string> text = readWholeFile(stateFile());
+    const std::optional<std::string> text = readWholeFile(stateFile(), readLimits::settings);
     if (!text) return {};
     return KWinScrollHold::parseNote(*text).value_or(std::vector<std::string>{"(garbled)"});
   }
