@@ -79,3 +79,17 @@ void roundTrip() {
 }
 
 }  // namespace vt::x11
+
+namespace vt::x11 {
+
+std::optional<bool> systemTrayOwned() {
+  xcb_connection_t* c = connection();
+  if (!c) return std::nullopt;
+  const xcb_atom_t selection = atom(c, "_NET_SYSTEM_TRAY_S0");
+  if (selection == XCB_ATOM_NONE) return false;
+  auto reply =
+      owned(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+  return reply && reply->owner != XCB_NONE;
+}
+
+}  // namespace vt::x11

@@ -27,4 +27,8 @@ bool isOverrideRedirect(WId window);
 // included).
 void roundTrip();
 
+// Whether a system tray (the XEmbed tray's selection of the first screen) has an owner; nothing
+// off X11.
+std::optional<bool> systemTrayOwned();
+
 }  // namespace vt::x11
