@@ -31,8 +31,9 @@ QtStatusItem::~QtStatusItem() {
 }
 
 void QtStatusItem::show() {
-  if (tray_ || noTrayTimer_.isActive()) return;
-  noTrayTimer_.start(kNoTrayMs);
+  if (shown_) return;
+  shown_ = true;
+  noTrayTimer_.start(noTrayMs);
   hosts_.watch([this] { makeTray(); });
 }
 

@@ -33,6 +33,7 @@ class QtStatusItem : public QObject {
   void show();
   bool hasTray() const { return tray_ != nullptr; }
   std::function<void()> onNoTray;
+  int noTrayMs = kNoTrayMs;
   std::function<void()> onTrayFound;
   // Where the icon is on the screen; empty without a tray or before the tray placed it.
   QRect place() const;
@@ -81,6 +82,7 @@ class QtStatusItem : public QObject {
   QColor inkShown_;
   bool dimmedShown_ = false;
   bool iconSet_ = false;
+  bool shown_ = false;
 };
 
 }  // namespace vt
