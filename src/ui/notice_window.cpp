@@ -50,7 +50,7 @@ void QtNoticeWindow::place(const QRect& near) {
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
-  const QSize size = sizeHint().expandedTo(QSize(kWidth, 0));
+  const QSize size = this->size();  // as `adjustSize` made it, the width fixed
   // Below the item on a top panel, above it on a bottom one; at the top right without it.
   QPoint at(area.right() - kMargin - size.width(), area.top() + kMargin);
   if (near.isValid()) {

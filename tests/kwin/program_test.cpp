@@ -150,6 +150,17 @@ TEST(KWinProgram, WithoutTheGrantOrATrayItSaysSoAndALaterTrayGetsTheItem) {
                   .contains(QStringLiteral("X-KDE-Wayland-Interfaces")))
       << "no notice of the missing grant naming the fix";
 
+  // Without a tray, a second launch is the way to the settings window.
+  StackingProbe probe;
+  ASSERT_TRUE(probe.start()) << "KWin did not take the test's stacking script";
+  const qint64 pid = program.processId();
+  QProcess second;
+  startProgram(second, {});
+  ASSERT_TRUE(second.waitForFinished(kWaitMs));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(probe.waitFor([&] { return probe.window(pid) != nullptr; }, kWaitMs))
+      << "a second launch did not open the settings window";
+
   TrayWatcher tray;
   ASSERT_TRUE(tray.start());
   ASSERT_TRUE(KWinFixture::waitFor([&] { return !tray.items().isEmpty(); }, kWait))
