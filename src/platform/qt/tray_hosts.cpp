@@ -1,5 +1,6 @@
 #include "platform/qt/tray_hosts.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
@@ -15,9 +16,19 @@ constexpr int kBusTimeoutMs = 5000;
 
 }  // namespace
 
-TrayHosts::TrayHosts(QDBusConnection bus) : bus_(std::move(bus)) {
-  xembedTimer_.setInterval(kXEmbedCheckMs);
-  connect(&xembedTimer_, &QTimer::timeout, this, [this] { checkXEmbed(); });
+TrayHosts::TrayHosts(QDBusConnection bus) : bus_(std::move(bus)) {}
+
+TrayHosts::~TrayHosts() {
+  if (filtering_ && QCoreApplication::instance())
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool TrayHosts::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  // Checked on the next turn: the event is Qt's to handle first.
+  if (!found_ && eventType == "xcb_generic_event_t" && x11::isSystemTrayManagerMessage(message))
+    QMetaObject::invokeMethod(
+        this, [this] { checkXEmbed(); }, Qt::QueuedConnection);
+  return false;
 }
 
 void TrayHosts::watch(std::function<void()> onFound) {
@@ -33,8 +44,11 @@ void TrayHosts::watch(std::function<void()> onFound) {
                  QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(askWatcher()));
     askWatcher();
   }
+  if (x11::watchSystemTrayManager()) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    filtering_ = true;
+  }
   checkXEmbed();
-  if (!found_ && x11::systemTrayOwned().has_value()) xembedTimer_.start();
 }
 
 void TrayHosts::askWatcher() {
@@ -59,7 +73,8 @@ void TrayHosts::checkXEmbed() {
 void TrayHosts::foundOne() {
   if (found_) return;
   found_ = true;
-  xembedTimer_.stop();
+  if (filtering_) QCoreApplication::instance()->removeNativeEventFilter(this);
+  filtering_ = false;
   serviceWatcher_.removeWatchedService(kWatcherService);
   if (onFound_) onFound_();
 }

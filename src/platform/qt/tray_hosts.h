@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 #include <QObject>
-#include <QTimer>
 #include <functional>
 
 namespace vt {
@@ -14,15 +14,17 @@ namespace vt {
 // programs of a login, and a status item made before any tray exists never reaches one that
 // comes later, so the item is made only once this says one is there.
 //
-// The bus is asked without waiting; the X selection, a single round trip, is looked at once a
-// second while no tray is known. Main thread.
-class TrayHosts : public QObject {
+// The bus is asked without waiting; the X selection's owner (a single round trip) at the start
+// and whenever a tray announces itself on the root window. Nothing is polled: a program waiting
+// for a tray wakes only when something happens. Main thread.
+class TrayHosts : public QObject, public QAbstractNativeEventFilter {
   Q_OBJECT
 
  public:
-  static constexpr int kXEmbedCheckMs = 1000;
-
   explicit TrayHosts(QDBusConnection bus = QDBusConnection::sessionBus());
+  ~TrayHosts() override;
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
   // Starts looking; `onFound` runs once, on the main thread, when a tray is first seen.
   void watch(std::function<void()> onFound);
@@ -37,7 +39,7 @@ class TrayHosts : public QObject {
 
   QDBusConnection bus_;
   QDBusServiceWatcher serviceWatcher_;
-  QTimer xembedTimer_;
+  bool filtering_ = false;
   std::function<void()> onFound_;
   bool found_ = false;
 };
