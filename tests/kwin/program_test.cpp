@@ -10,6 +10,7 @@
 #include <QDBusVariant>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "kwin/kwin_fixture.h"
 #include "kwin/stacking_probe.h"
@@ -161,12 +162,19 @@ TEST(KWinProgram, WithoutTheGrantOrATrayItSaysSoAndALaterTrayGetsTheItem) {
   EXPECT_TRUE(probe.waitFor([&] { return probe.window(pid) != nullptr; }, kWaitMs))
       << "a second launch did not open the settings window";
 
-  TrayWatcher tray;
-  ASSERT_TRUE(tray.start());
-  ASSERT_TRUE(KWinFixture::waitFor([&] { return !tray.items().isEmpty(); }, kWait))
+  std::optional<TrayWatcher> tray(std::in_place);
+  ASSERT_TRUE(tray->start());
+  ASSERT_TRUE(KWinFixture::waitFor([&] { return !tray->items().isEmpty(); }, kWait))
       << "the tray that came later got no item";
-  EXPECT_TRUE(itemMenu(tray.items().front())
+  EXPECT_TRUE(itemMenu(tray->items().front())
                   .contains(QStringLiteral("키 입력 불가: 메뉴 항목으로 실행하세요")));
+
+  // The panel restarting: its new tray gets the item again.
+  tray.reset();
+  tray.emplace();
+  ASSERT_TRUE(tray->start());
+  EXPECT_TRUE(KWinFixture::waitFor([&] { return !tray->items().isEmpty(); }, kWait))
+      << "a tray that restarted got no item";
   EXPECT_EQ(program.state(), QProcess::Running);
   stopProgram(program);
 }
