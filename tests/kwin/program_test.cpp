@@ -234,8 +234,9 @@ TEST(KWinPlaying, TheStatusItemSaysARecordingIsPlayingUntilItEnds) {
   ASSERT_TRUE(folder.isValid());
   QFile recording(folder.filePath(QStringLiteral("moves.jsonl")));
   ASSERT_TRUE(recording.open(QIODevice::WriteOnly));
-  // The pointer moved now and a few seconds later: long enough to look at the item meanwhile.
-  recording.write("{\"t\":0,\"pointer\":[200,200]}\n{\"t\":6,\"pointer\":[260,220]}\n");
+  // The pointer moved now and 12 s later: long enough to look at the item meanwhile, even on a
+  // loaded machine with sanitizers.
+  recording.write("{\"t\":0,\"pointer\":[200,200]}\n{\"t\":12,\"pointer\":[260,220]}\n");
   recording.close();
 
   QProcess program;
