@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QStringList>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
