@@ -109,8 +109,29 @@ void AppDelegate::setMenuItems() {
       services_.updater.version(),
       {[this] { toggleEnabled(); }, [this] { openSettings(); }, [this] { reconnect(); },
        [this] { checkUpdate(); }, [this] { services_.application.terminate(); }},
-      touchpadProblem_));
+      {.touchpadProblem = touchpadProblem_, .problem = problem_, .playing = playing_}));
   statusMenu_.setChecked(StatusMenu::kToggle, checked);
+}
+
+void AppDelegate::reportProblem(const std::string& title, const std::string& body,
+                                const std::string& menuLine) {
+  services_.log.write(title + ": " + body);
+  services_.notifications.show(title, body);
+  noteProblem(menuLine);
+}
+
+void AppDelegate::noteProblem(const std::string& menuLine) {
+  if (menuLine == problem_) return;
+  problem_ = menuLine;
+  setMenuItems();
+}
+
+void AppDelegate::setPlaying(bool playing) {
+  if (playing == playing_) return;
+  playing_ = playing;
+  setMenuItems();
+  statusMenu_.setToolTip(playing ? StatusMenu::kPlayingToolTip
+                                 : StatusMenu::kAccessibilityDescription);
 }
 
 void AppDelegate::toggleEnabled() {

@@ -72,6 +72,15 @@ class AppDelegate {
   void menuWillOpen();
   void ensurePermissions(bool prompt);
 
+  // Tells the user of a problem: a log line, a notification (`title`, `body`) and `menuLine`
+  // kept in the status menu as its latest problem.
+  void reportProblem(const std::string& title, const std::string& body,
+                     const std::string& menuLine);
+  // Keeps `menuLine` in the status menu as the latest problem (told already by other means).
+  void noteProblem(const std::string& menuLine);
+  // While a recording plays, the status item says so, in its menu and tooltip.
+  void setPlaying(bool playing);
+
   StatusMenu& statusMenu() { return statusMenu_; }
   bool waitingForPermission() const { return retryTimer_.isValid(); }
   bool settingsWindowCreated() const { return settingsWindowCreated_; }
@@ -88,6 +97,8 @@ class AppDelegate {
   StatusMenu statusMenu_;
   Timer retryTimer_;
   std::string touchpadProblem_;
+  std::string problem_;
+  bool playing_ = false;
   bool settingsWindowCreated_ = false;
 };
 

@@ -15,14 +15,11 @@
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -58,8 +55,8 @@
 #include "platform/posix/private_file.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_work_queue.h"
-#include "platform/qt/desktop_events.h"
 #include "platform/qt/qt_choosers.h"
+#include "platform/qt/qt_desktop_notifications.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_key_monitors.h"
 #include "platform/qt/qt_main_queue.h"
@@ -70,47 +67,13 @@
 #include "settings/settings_view.h"
 #include "ui/app_icon.h"
 #include "ui/korean_ui.h"
+#include "ui/notice_window.h"
 #include "ui/settings_window.h"
 #include "ui/status_item.h"
 #include "update/updater.h"
 #include "window/window_cursor.h"
 
 namespace {
-
-// Wake, session and screen notifications from the desktop.
-class QtDesktopNotifications : public vt::DesktopNotifications {
- public:
-  QtDesktopNotifications() {
-    events_.onWake = [this] { send(vt::DesktopNotification::didWake); };
-    events_.onSessionActive = [this] { send(vt::DesktopNotification::sessionDidBecomeActive); };
-    events_.onScreensChanged = [this] { send(vt::DesktopNotification::screensDidChange); };
-  }
-  void observe(vt::DesktopNotification notification, std::function<void()> handler) override {
-    handlers_[notification].push_back(std::move(handler));
-  }
-  // Through the desktop's notification service on the session bus; without one the log line the
-  // caller writes as well is all there is.
-  void show(const std::string& title, const std::string& body) override {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"),
-        QStringLiteral("/org/freedesktop/Notifications"),
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    call << QStringLiteral("Velkin Touch") << 0u << QStringLiteral("velkintouch")
-         << QString::fromStdString(title) << QString::fromStdString(body) << QStringList()
-         << QVariantMap() << -1;
-    bus.call(call, QDBus::NoBlock);
-  }
-
- private:
-  void send(vt::DesktopNotification notification) {
-    for (const auto& handler : handlers_[notification]) handler();
-  }
-
-  vt::DesktopEvents events_;
-  std::map<vt::DesktopNotification, std::vector<std::function<void()>>> handlers_;
-};
 
 // The settings window: its state and flows are built on the first request and kept for the
 // program's life; its widgets are built when it is shown and released once it has closed, so a
@@ -133,8 +96,18 @@ class QtSettingsHost : public vt::SettingsWindowHost {
     if (!window_) {
       if (!restingMemory_.remembers()) restingMemory_.remember();
       window_ = std::make_unique<vt::QtSettingsWindow>(*view_, [this] { closed(); });
+      window_->quit = [this] {
+        if (quit_) quit_();
+      };
     }
+    window_->setQuitShown(quitShown_);
     window_->present();
+  }
+  // "종료" in the window, for while the program has no status item.
+  void setQuitShown(bool shown, std::function<void()> quit) {
+    quitShown_ = shown;
+    quit_ = std::move(quit);
+    if (window_) window_->setQuitShown(shown);
   }
 
  private:
@@ -162,6 +135,8 @@ class QtSettingsHost : public vt::SettingsWindowHost {
   std::unique_ptr<vt::SettingsView> view_;
   std::unique_ptr<vt::QtSettingsWindow> window_;
   vt::RestingMemory restingMemory_;
+  bool quitShown_ = false;
+  std::function<void()> quit_;
 };
 
 // The running applications of whichever desktop back end the program chose.
@@ -204,10 +179,13 @@ struct DesktopServices {
   vt::QtKeyMonitors keyMonitors;
   vt::QtChoosers choosers;
   vt::EvdevTouchSource touchSource{mainQueue};
-  QtDesktopNotifications notifications;
-  vt::MissingAppReport missingApps{notifications, [](const std::string& line) {
+  vt::QtDesktopNotifications notifications;
+  // The status menu's line of the latest problem, once the shell is there.
+  std::function<void(const std::string&)> noteProblem;
+  vt::MissingAppReport missingApps{notifications, [this](const std::string& line) {
                                      std::fprintf(stderr, "velkintouch: %s\n", line.c_str());
                                      vt::DebugLog::log(line);
+                                     if (noteProblem) noteProblem(line);
                                    }};
   QtSettingsHost settingsWindow{touchSource};
 
@@ -263,6 +241,12 @@ void settleSessionBus() {
 // Seconds the program runs on after the recording's last line, so that what the line started
 // (a "?" on screen, a window settling, momentum held back) comes to its end first.
 constexpr double kPlaybackSettleSeconds = 1.0;
+
+// Said once when no tray has come up a few seconds after start.
+constexpr const char* kNoTrayTitle = "알림 영역이 없어 아이콘을 표시할 수 없습니다";
+constexpr const char* kNoTrayBody =
+    "Velkin Touch는 실행 중입니다. 다시 실행하면 설정 창이 열리고, 설정 창의 종료로 끝낼 수 "
+    "있습니다.";
 
 // After the status icon's first look at its panel (half a second after start), still within the
 // start: nothing wakes the program after it.
@@ -336,11 +320,13 @@ int main(int argc, char** argv) {
 
   // A played recording stands in for the touchpads, which stay closed.
   vt::TouchSource* played = nullptr;
+  std::function<void()> playEnded;
   if (playback) {
     std::string why;
     played = playback->source(
         services->clock, services->mainQueue, *services->desktop,
-        [&services, &playback] {
+        [&services, &playback, &playEnded] {
+          if (playEnded) playEnded();
           if (!playback->stays())
             services->mainQueue.schedule(kPlaybackSettleSeconds, [] { QApplication::quit(); });
         },
@@ -361,8 +347,32 @@ int main(int argc, char** argv) {
           vt::DebugLog::shared()},
       arguments);
   vt::QtStatusItem statusItem(delegate.statusMenu());
+  // Notices the desktop did not show (no notification service, or it refused) come up in the
+  // program's own window by the status item.
+  std::unique_ptr<vt::QtNoticeWindow> notice;
+  services->notifications.undelivered = [&notice, &statusItem](const std::string& title,
+                                                               const std::string& body) {
+    if (!notice) notice = std::make_unique<vt::QtNoticeWindow>();
+    notice->notify(title, body, statusItem.place());
+  };
+  services->noteProblem = [&delegate](const std::string& line) { delegate.noteProblem(line); };
+  // Without a tray the program is said to run, once, and quits from its settings window.
+  statusItem.onNoTray = [&services, &delegate] {
+    services->notifications.show(kNoTrayTitle, kNoTrayBody);
+    services->settingsWindow.setQuitShown(true, [&delegate] {
+      vt::StatusMenu& menu = delegate.statusMenu();
+      menu.trigger(menu.indexOf(vt::StatusMenuRow::quit));
+    });
+  };
+  statusItem.onTrayFound = [&services] { services->settingsWindow.setQuitShown(false, nullptr); };
   delegate.applicationDidFinishLaunching();
   statusItem.show();
+  if (auto problem = services->desktop->problem())
+    delegate.reportProblem(problem->title, problem->body, problem->menuLine);
+  if (played) {
+    delegate.setPlaying(true);
+    playEnded = [&delegate] { delegate.setPlaying(false); };
+  }
 
   // What the allocator kept of the start's passing work (files read, tables parsed) goes back
   // once the icon has settled in its panel.

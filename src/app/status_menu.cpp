@@ -5,7 +5,7 @@
 namespace vt {
 
 std::vector<StatusMenuItem> StatusMenu::standardItems(const std::string& version, Actions actions,
-                                                      const std::string& touchpadProblem) {
+                                                      const Notes& notes) {
   using Row = StatusMenuRow;
   std::vector<StatusMenuItem> items{
       {"켜짐", "", false, true, std::move(actions.toggleEnabled), Row::toggle},
@@ -17,9 +17,13 @@ std::vector<StatusMenuItem> StatusMenu::standardItems(const std::string& version
        Row::checkUpdate},
       {"종료", "q", false, true, std::move(actions.quit), Row::quit},
   };
-  if (!touchpadProblem.empty())
-    items.insert(items.begin() + kReconnect + 1,
-                 {touchpadProblem, "", false, false, nullptr, Row::touchpadProblem});
+  auto at = items.begin() + kReconnect + 1;
+  const auto note = [&items, &at](const std::string& line, Row row) {
+    if (!line.empty()) at = items.insert(at, {line, "", false, false, nullptr, row}) + 1;
+  };
+  note(notes.touchpadProblem, Row::touchpadProblem);
+  note(notes.problem, Row::problem);
+  note(notes.playing ? kPlayingLine : "", Row::playing);
   return items;
 }
 
@@ -43,6 +47,12 @@ void StatusMenu::setChecked(std::size_t index, bool checked) {
 void StatusMenu::setDimmed(bool dimmed) {
   if (dimmed_ == dimmed) return;
   dimmed_ = dimmed;
+  changed();
+}
+
+void StatusMenu::setToolTip(std::string toolTip) {
+  if (toolTip_ == toolTip) return;
+  toolTip_ = std::move(toolTip);
   changed();
 }
 

@@ -8,7 +8,17 @@
 namespace vt {
 
 // Which of the shell's rows an item is, for finding it whatever rows come before it.
-enum class StatusMenuRow { other, toggle, settings, reconnect, touchpadProblem, checkUpdate, quit };
+enum class StatusMenuRow {
+  other,
+  toggle,
+  settings,
+  reconnect,
+  touchpadProblem,
+  problem,
+  playing,
+  checkUpdate,
+  quit
+};
 
 // One row of the status menu. A row without a title is a separator.
 struct StatusMenuItem {
@@ -22,6 +32,17 @@ struct StatusMenuItem {
   StatusMenuRow row = StatusMenuRow::other;
 
   bool isSeparator() const { return title.empty(); }
+};
+
+// The disabled lines of the status menu that say what is wrong or going on, each shown only
+// when set.
+struct StatusMenuNotes {
+  std::string touchpadProblem = {};
+  // The latest problem the program told the user of (a missing application, a desktop that
+  // refuses the program's keys), kept in view after its notice has gone.
+  std::string problem = {};
+  // A recording is being played (`--play`): input the user does not make is being sent.
+  bool playing = false;
 };
 
 // What the status-bar item shows: its menu rows and whether the icon is dimmed (drawing
@@ -44,14 +65,19 @@ class StatusMenu {
   static constexpr std::size_t kSettings = 2;
   static constexpr std::size_t kReconnect = 3;
 
+  using Notes = StatusMenuNotes;
+
   // "켜짐", separator, "설정…" (","), "트랙패드 다시 연결", separator,
   // "업데이트 확인 (버전 <version>)", "종료" ("q").
-  // With `touchpadProblem`, a disabled line saying it follows "트랙패드 다시 연결".
+  // The notes follow "트랙패드 다시 연결" as disabled lines: the touchpad's problem, the latest
+  // problem, then `kPlayingLine`.
   static std::vector<StatusMenuItem> standardItems(const std::string& version, Actions actions,
-                                                   const std::string& touchpadProblem = {});
+                                                   const Notes& notes = {});
 
-  // The name assistive technologies read for the item.
+  // The name assistive technologies read for the item, and its tooltip.
   static constexpr const char* kAccessibilityDescription = "Velkin Touch";
+  static constexpr const char* kPlayingLine = "녹화 재생 중";
+  static constexpr const char* kPlayingToolTip = "Velkin Touch · 녹화 재생 중";
 
   const std::vector<StatusMenuItem>& items() const { return items_; }
   // The position of the first item of that row; past the end (which `trigger` and `setChecked`
@@ -61,6 +87,8 @@ class StatusMenu {
   void setChecked(std::size_t index, bool checked);
   bool dimmed() const { return dimmed_; }
   void setDimmed(bool dimmed);
+  const std::string& toolTip() const { return toolTip_; }
+  void setToolTip(std::string toolTip);
 
   // Called by the status item just before the menu opens, so the shell can refresh check marks.
   std::function<void()> willOpen;
@@ -75,6 +103,7 @@ class StatusMenu {
 
   std::vector<StatusMenuItem> items_;
   bool dimmed_ = false;
+  std::string toolTip_ = kAccessibilityDescription;
   std::function<void()> observer_;
 };
 

@@ -18,7 +18,8 @@ class DesktopNotifications {
  public:
   virtual ~DesktopNotifications() = default;
   virtual void observe(DesktopNotification notification, std::function<void()> handler) = 0;
-  // Shows a notification bubble; nothing happens where the desktop has no notification service.
+  // Shows a notification bubble; where the desktop has no notification service, or it refuses,
+  // the program shows the notice in a window of its own.
   virtual void show(const std::string& title, const std::string& body) = 0;
 };
 

@@ -171,6 +171,13 @@ QtSettingsWindow::QtSettingsWindow(SettingsView& view, std::function<void()> wil
   bottom->addLayout(threshold);
   bottom->addWidget(loginSwitch_, 0, Qt::AlignBottom);
   bottom->addStretch();
+  // Only while the program has no status item: the one other way to quit it.
+  quit_ = new QPushButton(QStringLiteral("종료"), this);
+  quit_->setVisible(false);
+  connect(quit_, &QPushButton::clicked, this, [this] {
+    if (quit) quit();
+  });
+  bottom->addWidget(quit_, 0, Qt::AlignBottom);
 
   column->addLayout(header);
   column->addWidget(refusal_);
@@ -184,6 +191,10 @@ QtSettingsWindow::QtSettingsWindow(SettingsView& view, std::function<void()> wil
 
   observer_ = view_.addObserver([this] { scheduleRefresh(); });
   refresh();
+}
+
+void QtSettingsWindow::setQuitShown(bool shown) {
+  quit_->setVisible(shown);
 }
 
 QtSettingsWindow::~QtSettingsWindow() {

@@ -57,6 +57,12 @@ class QtSettingsWindow : public QWidget {
   QLabel* refusal() { return refusal_; }
   QScrollArea* scrollArea() { return scroll_; }
   look::Switch* loginSwitch() { return loginSwitch_; }
+  QPushButton* quitButton() { return quit_; }
+
+  // "종료" at the bottom, shown while the program has no status item to quit from; `quit` is
+  // what it does.
+  void setQuitShown(bool shown);
+  std::function<void()> quit;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -91,6 +97,7 @@ class QtSettingsWindow : public QWidget {
   QLabel* refusal_;
   QScrollArea* scroll_;
   look::Switch* loginSwitch_;
+  QPushButton* quit_;
 };
 
 }  // namespace vt

@@ -14,19 +14,14 @@
 namespace vt {
 
 QtStatusItem::QtStatusItem(StatusMenu& model, QObject* parent)
-    : QObject(parent),
-      model_(model),
-      menu_(std::make_unique<QMenu>()),
-      tray_(std::make_unique<QSystemTrayIcon>()) {
+    : QObject(parent), model_(model), menu_(std::make_unique<QMenu>()) {
   menu_->setTitle(QString::fromUtf8(StatusMenu::kAccessibilityDescription));
-  tray_->setToolTip(QString::fromUtf8(StatusMenu::kAccessibilityDescription));
-  tray_->setContextMenu(menu_.get());
   connect(menu_.get(), &QMenu::aboutToShow, this, [this] { model_.menuWillOpen(); });
-  connect(tray_.get(), &QSystemTrayIcon::activated, this,
-          [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger) popUp(QCursor::pos());
-          });
   menu_->installEventFilter(this);
+  noTrayTimer_.setSingleShot(true);
+  connect(&noTrayTimer_, &QTimer::timeout, this, [this] {
+    if (!tray_ && onNoTray) onNoTray();
+  });
   model_.setObserver([this] { sync(); });
   sync();
 }
@@ -36,9 +31,29 @@ QtStatusItem::~QtStatusItem() {
 }
 
 void QtStatusItem::show() {
+  if (shown_) return;
+  shown_ = true;
+  noTrayTimer_.start(noTrayMs);
+  hosts_.watch([this] { makeTray(); });
+}
+
+void QtStatusItem::makeTray() {
+  noTrayTimer_.stop();
+  tray_ = std::make_unique<QSystemTrayIcon>(icon_);
+  tray_->setToolTip(toolTip_);
+  tray_->setContextMenu(menu_.get());
+  connect(tray_.get(), &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger) popUp(QCursor::pos());
+          });
   tray_->show();
   // The panel's colour can be read only once the icon sits in it.
   QTimer::singleShot(kPanelCheckDelayMs, this, [this] { updateIcon(); });
+  if (onTrayFound) onTrayFound();
+}
+
+QRect QtStatusItem::place() const {
+  return tray_ ? tray_->geometry() : QRect();
 }
 
 QColor QtStatusItem::inkFor(const QColor& ground) {
@@ -48,7 +63,7 @@ QColor QtStatusItem::inkFor(const QColor& ground) {
 QColor QtStatusItem::panelInk() const {
   // The panel under the icon, read at the corners of the icon's place (the picture leaves
   // them empty); without a place, the colours of the program's own windows.
-  const QRect place = tray_->geometry();
+  const QRect place = this->place();
   if (QScreen* screen = place.isValid() ? QGuiApplication::screenAt(place.center()) : nullptr) {
     const QRect local = place.translated(-screen->geometry().topLeft());
     const QImage shot =
@@ -103,6 +118,8 @@ void QtStatusItem::sync() {
     action->setChecked(item.checked);
     action->setEnabled(item.enabled);
   }
+  toolTip_ = QString::fromStdString(model_.toolTip());
+  if (tray_ && tray_->toolTip() != toolTip_) tray_->setToolTip(toolTip_);
   updateIcon();
 }
 
@@ -131,7 +148,8 @@ void QtStatusItem::updateIcon() {
   const bool dimmed = model_.dimmed();
   const QColor ink = panelInk();
   if (iconSet_ && dimmed == dimmedShown_ && ink == inkShown_) return;
-  tray_->setIcon(appIcon(ink, dimmed));
+  icon_ = appIcon(ink, dimmed);
+  if (tray_) tray_->setIcon(icon_);
   dimmedShown_ = dimmed;
   inkShown_ = ink;
   iconSet_ = true;

@@ -102,6 +102,33 @@ TEST_F(AppDelegateTest, AMissingTouchpadIsShownInTheMenuAndToldAtStartAndOnRecon
   EXPECT_TRUE(app.statusMenu().items()[StatusMenu::kToggle].checked);  // kept through the change
 }
 
+// A problem is told once as a notification and stays in the menu, the latest in place of the one
+// before, with the check mark kept; a played recording shows in the menu and the tooltip only
+// while it plays.
+TEST_F(AppDelegateTest, TheLatestProblemAndAPlayingRecordingStayInTheMenu) {
+  AppDelegate& app = launch();
+  app.statusMenu().menuWillOpen();
+  app.reportProblem("키 입력 권한이 없습니다", "메뉴 항목으로 실행하세요", "키 입력 불가");
+  EXPECT_EQ(notifications.shown, (std::vector<std::pair<std::string, std::string>>{
+                                     {"키 입력 권한이 없습니다", "메뉴 항목으로 실행하세요"}}));
+  app.noteProblem("앱을 찾을 수 없음: 계산기");
+  app.setPlaying(true);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"켜짐", "", "설정…", "트랙패드 다시 연결",
+                                                "앱을 찾을 수 없음: 계산기", "녹화 재생 중", "",
+                                                "업데이트 확인 (버전 1.2)", "종료"}));
+  EXPECT_FALSE(app.statusMenu().items().at(4).enabled);
+  EXPECT_FALSE(app.statusMenu().items().at(5).enabled);
+  EXPECT_EQ(app.statusMenu().toolTip(), StatusMenu::kPlayingToolTip);
+  EXPECT_TRUE(app.statusMenu().items()[StatusMenu::kToggle].checked);
+  EXPECT_EQ(notifications.shown.size(), 1u);
+
+  app.setPlaying(false);
+  EXPECT_EQ(app.statusMenu().indexOf(StatusMenuRow::playing), app.statusMenu().items().size());
+  EXPECT_EQ(app.statusMenu().toolTip(), StatusMenu::kAccessibilityDescription);
+  EXPECT_EQ(app.statusMenu().items().at(app.statusMenu().indexOf(StatusMenuRow::problem)).title,
+            "앱을 찾을 수 없음: 계산기");
+}
+
 TEST_F(AppDelegateTest, ATouchpadThatWorksAtStartIsNotAnnounced) {
   launch();
   EXPECT_TRUE(notifications.shown.empty());

@@ -31,28 +31,47 @@ TEST(StatusMenu, StandardRowsInOrderWithTheirKeys) {
   EXPECT_EQ(ran, (std::vector<std::string>{"toggle", "settings", "reconnect", "update", "quit"}));
 }
 
-// The touchpad line moves the rows below it; each is still found by what it is.
-TEST(StatusMenu, RowsAreFoundByWhatTheyAreWithOrWithoutTheTouchpadLine) {
-  for (const std::string problem : {"", "트랙패드를 열 수 없습니다"}) {
-    SCOPED_TRACE(problem);
+// The note lines move the rows below them; each row is still found by what it is, and the notes
+// come in their order, disabled.
+TEST(StatusMenu, RowsAreFoundByWhatTheyAreWithOrWithoutTheNoteLines) {
+  using Row = StatusMenuRow;
+  const std::vector<StatusMenu::Notes> cases = {
+      {},
+      {.touchpadProblem = "트랙패드를 열 수 없습니다"},
+      {.problem = "앱을 찾을 수 없음: 계산기", .playing = true},
+      {.touchpadProblem = "트랙패드를 열 수 없습니다",
+       .problem = "키 입력 권한 없음",
+       .playing = true},
+  };
+  for (const StatusMenu::Notes& notes : cases) {
+    SCOPED_TRACE(notes.touchpadProblem + "|" + notes.problem + "|" + std::to_string(notes.playing));
     std::string ran;
     StatusMenu menu;
     menu.setItems(StatusMenu::standardItems(
-        "2", {.checkUpdate = [&] { ran += "update "; }, .quit = [&] { ran += "quit"; }}, problem));
-    const std::vector<std::pair<StatusMenuRow, std::string>> expected = {
-        {StatusMenuRow::toggle, "켜짐"},
-        {StatusMenuRow::settings, "설정…"},
-        {StatusMenuRow::reconnect, "트랙패드 다시 연결"},
-        {StatusMenuRow::checkUpdate, "업데이트 확인 (버전 2)"},
-        {StatusMenuRow::quit, "종료"}};
+        "2", {.checkUpdate = [&] { ran += "update "; }, .quit = [&] { ran += "quit"; }}, notes));
+    const std::vector<std::pair<Row, std::string>> expected = {
+        {Row::toggle, "켜짐"},
+        {Row::settings, "설정…"},
+        {Row::reconnect, "트랙패드 다시 연결"},
+        {Row::checkUpdate, "업데이트 확인 (버전 2)"},
+        {Row::quit, "종료"}};
     for (const auto& [row, title] : expected)
       EXPECT_EQ(menu.items().at(menu.indexOf(row)).title, title);
-    if (problem.empty())
-      EXPECT_EQ(menu.indexOf(StatusMenuRow::touchpadProblem), menu.items().size());
-    else
-      EXPECT_EQ(menu.items().at(menu.indexOf(StatusMenuRow::touchpadProblem)).title, problem);
-    menu.trigger(menu.indexOf(StatusMenuRow::checkUpdate));
-    menu.trigger(menu.indexOf(StatusMenuRow::quit));
+
+    // Right after "트랙패드 다시 연결", in this order, up to the separator.
+    std::vector<std::string> shown;
+    for (std::size_t i = StatusMenu::kReconnect + 1; !menu.items().at(i).isSeparator(); ++i) {
+      EXPECT_FALSE(menu.items()[i].enabled) << menu.items()[i].title;
+      shown.push_back(menu.items()[i].title);
+    }
+    std::vector<std::string> wanted;
+    for (const std::string& line : {notes.touchpadProblem, notes.problem,
+                                    std::string(notes.playing ? StatusMenu::kPlayingLine : "")})
+      if (!line.empty()) wanted.push_back(line);
+    EXPECT_EQ(shown, wanted);
+
+    menu.trigger(menu.indexOf(Row::checkUpdate));
+    menu.trigger(menu.indexOf(Row::quit));
     EXPECT_EQ(ran, "update quit");
   }
 }

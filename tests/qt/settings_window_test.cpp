@@ -289,5 +289,20 @@ TEST_F(Window, ThePointerOnALetterOpensItsAnimatedPreview) {
   EXPECT_FALSE(popover.isVisible());
 }
 
+// "종료" is there only while the program has no status item to quit from, and then quits.
+TEST_F(Window, QuitIsOfferedOnlyWithoutAStatusItem) {
+  int quits = 0;
+  window->quit = [&] { ++quits; };
+  present();
+  EXPECT_FALSE(window->quitButton()->isVisible());
+  window->setQuitShown(true);
+  ASSERT_TRUE(window->quitButton()->isVisible());
+  EXPECT_EQ(window->quitButton()->text(), QStringLiteral("종료"));
+  QTest::mouseClick(window->quitButton(), Qt::LeftButton);
+  EXPECT_EQ(quits, 1);
+  window->setQuitShown(false);
+  EXPECT_FALSE(window->quitButton()->isVisible());
+}
+
 }  // namespace
 }  // namespace vt

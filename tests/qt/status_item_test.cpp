@@ -51,7 +51,7 @@ TEST_F(StatusItemTest, DrawsTheModelsRowsWithTheirKeys) {
 TEST_F(StatusItemTest, PicksReachTheShellAndTheCheckMarkFollowsOnOpening) {
   QtStatusItem item(menu);
   QMenu* qmenu = item.menu();
-  const QImage brightIcon = item.trayIcon()->icon().pixmap(32).toImage();
+  const QImage brightIcon = item.icon().pixmap(32).toImage();
 
   qmenu->popup(QPoint(10, 10));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(qmenu));
@@ -60,7 +60,7 @@ TEST_F(StatusItemTest, PicksReachTheShellAndTheCheckMarkFollowsOnOpening) {
   // A click on "켜짐" switches drawing off: the icon dims, and the mark goes with the next opening.
   QTest::mouseClick(qmenu, Qt::LeftButton, {}, qmenu->actionGeometry(rows(qmenu)[0]).center());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !enabled; }, 2000));
-  EXPECT_NE(item.trayIcon()->icon().pixmap(32).toImage(), brightIcon);
+  EXPECT_NE(item.icon().pixmap(32).toImage(), brightIcon);
   qmenu->popup(QPoint(10, 10));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(qmenu));
   EXPECT_FALSE(rows(qmenu)[0]->isChecked());

@@ -30,7 +30,9 @@ TEST(DesktopScreenshots, StatusItemWithItsMenuOpen) {
 
     StatusMenu menu;
     menu.setItems(StatusMenu::standardItems(
-        "1.0.0", {}, "트랙패드를 열 수 없습니다: input 그룹에 추가하거나 udev 규칙을 설치하세요."));
+        "1.0.0", {},
+        {.touchpadProblem =
+             "트랙패드를 열 수 없습니다: input 그룹에 추가하거나 udev 규칙을 설치하세요."}));
     menu.setChecked(StatusMenu::kToggle, true);
     QtStatusItem item(menu);
     item.show();

@@ -41,6 +41,15 @@ class DesktopBackend {
   // desktop's own where the toolkit's windows cannot do what a panel must.
   virtual Panels& panels(Panels& toolkit) { return toolkit; }
 
+  // What keeps the back end from doing its whole work, told to the user in Korean: a title and
+  // a body naming the fix for a notification, and a short line for the status menu.
+  struct Problem {
+    std::string title;
+    std::string body;
+    std::string menuLine;
+  };
+  virtual std::optional<Problem> problem() const { return std::nullopt; }
+
  protected:
   // What a back end hands out, each part of the back end.
   struct Services {

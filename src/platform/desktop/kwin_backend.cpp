@@ -25,8 +25,15 @@ KWinBackend::KWinBackend(std::unique_ptr<KWinSession> session, const Clock& cloc
   provide({screens_, keyboard_, accessibility_, windowList_, windowMode_, eventTap_, functions_,
            applications_});
   if (!keyboard_.isAvailable())
-    std::fprintf(stderr, "velkintouch: keys cannot be posted: %s\n",
+    std::fprintf(stderr,
+                 "velkintouch: keys cannot be posted: %s; start the program from its menu entry, "
+                 "whose X-KDE-Wayland-Interfaces grants org_kde_kwin_fake_input\n",
                  keyboard_.failureReason().c_str());
+}
+
+std::optional<DesktopBackend::Problem> KWinBackend::problem() const {
+  if (keyboard_.isAvailable()) return std::nullopt;
+  return Problem{kNoFakeInputTitle, kNoFakeInputBody, kNoFakeInputLine};
 }
 
 Panels& KWinBackend::panels(Panels& toolkit) {

@@ -37,6 +37,16 @@ class KWinBackend : public DesktopBackend {
   // The program's link to its script, for what plays the user's input in KWin's coordinates.
   const KWinConnection& connection() const { return *session_; }
   Panels& panels(Panels& toolkit) override;
+  // Without the fake-input grant of the program's menu entry, no key, click or `--play` line
+  // reaches KWin.
+  std::optional<Problem> problem() const override;
+
+  static constexpr const char* kNoFakeInputTitle = "키와 클릭을 보낼 수 없습니다";
+  static constexpr const char* kNoFakeInputBody =
+      "KWin이 이 프로그램에 가짜 입력을 허락하지 않았습니다. 패키지를 설치해 메뉴 항목으로 "
+      "실행하세요 (메뉴 항목의 X-KDE-Wayland-Interfaces에 org_kde_kwin_fake_input이 있어야 "
+      "합니다).";
+  static constexpr const char* kNoFakeInputLine = "키 입력 불가: 메뉴 항목으로 실행하세요";
 
  private:
   KWinBackend(std::unique_ptr<KWinSession> session, const Clock& clock, MainQueue& mainQueue,

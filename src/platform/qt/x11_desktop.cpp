@@ -79,3 +79,49 @@ void roundTrip() {
 }
 
 }  // namespace vt::x11
+
+namespace vt::x11 {
+
+namespace {
+
+xcb_atom_t trayManagerAtom = XCB_ATOM_NONE;
+xcb_atom_t traySelectionAtom = XCB_ATOM_NONE;
+
+}  // namespace
+
+bool watchSystemTrayManager() {
+  xcb_connection_t* c = connection();
+  if (!c) return false;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (!screen) return false;
+  trayManagerAtom = atom(c, "MANAGER");
+  traySelectionAtom = atom(c, "_NET_SYSTEM_TRAY_S0");
+  auto attributes = owned(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, screen->root), nullptr));
+  if (!attributes) return false;
+  const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(c);
+  return true;
+}
+
+bool isSystemTrayManagerMessage(const void* xcbEvent) {
+  const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
+  if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE || trayManagerAtom == XCB_ATOM_NONE)
+    return false;
+  const auto* message = static_cast<const xcb_client_message_event_t*>(xcbEvent);
+  return message->type == trayManagerAtom && message->format == 32 &&
+         message->data.data32[1] == traySelectionAtom;
+}
+
+std::optional<bool> systemTrayOwned() {
+  xcb_connection_t* c = connection();
+  if (!c) return std::nullopt;
+  const xcb_atom_t selection = atom(c, "_NET_SYSTEM_TRAY_S0");
+  if (selection == XCB_ATOM_NONE) return false;
+  auto reply =
+      owned(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+  return reply && reply->owner != XCB_NONE;
+}
+
+}  // namespace vt::x11

@@ -27,4 +27,13 @@ bool isOverrideRedirect(WId window);
 // included).
 void roundTrip();
 
+// Whether a system tray (the XEmbed tray's selection of the first screen) has an owner; nothing
+// off X11.
+std::optional<bool> systemTrayOwned();
+// Has the X server send the program the MANAGER message a system tray broadcasts on the root
+// window when it takes the selection (the program's other root-window events are kept); false
+// off X11. `isSystemTrayManagerMessage` tells whether an xcb event is that message.
+bool watchSystemTrayManager();
+bool isSystemTrayManagerMessage(const void* xcbEvent);
+
 }  // namespace vt::x11
