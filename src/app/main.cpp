@@ -367,8 +367,10 @@ int main(int argc, char** argv) {
   vt::PrivateFile recording;
   std::unique_ptr<vt::SessionRecorder> recorder;
   if (auto path = optionValue(QApplication::arguments(), QStringLiteral("--record"))) {
-    if (!recording.open(*path)) {
-      std::fprintf(stderr, "velkintouch: cannot write the recording %s\n", path->c_str());
+    std::string why;
+    if (!recording.open(*path, &why)) {
+      std::fprintf(stderr, "velkintouch: cannot write the recording %s: %s\n", path->c_str(),
+                   why.c_str());
       return 1;
     }
     recorder = std::make_unique<vt::SessionRecorder>(
