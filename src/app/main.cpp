@@ -330,7 +330,9 @@ int main(int argc, char** argv) {
         services->clock, services->mainQueue, *services->desktop,
         [&services, &playback] {
           if (!playback->stays())
-            services->mainQueue.schedule(kPlaybackSettleSeconds, [] { QApplication::quit(); });
+            services->mainQueue.schedule(kPlaybackSettleSeconds, [&playback] {
+              QApplication::exit(playback->exitStatus());
+            });
         },
         &why);
     if (!played) {
