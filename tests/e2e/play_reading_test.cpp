@@ -1,5 +1,7 @@
-// How `velkintouch --play` reads its recording, seen from outside: its memory and its errors. The
-// program reads the recording through before it opens a display, so these need none.
+// How the program meets the files of `--play` and `--record`, seen from outside: the memory a
+// played recording takes, input without an end, and a link planted where a recording is to go.
+// The program reads the played recording through before it opens a display, so the first need
+// none.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -13,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "program_run.h"
 
 extern char** environ;
 
@@ -109,6 +113,27 @@ TEST_F(PlayReading, EndlessInputEndsWithAClearError) {
     EXPECT_EQ(ended.status, 2);
     EXPECT_EQ(ended.errors, c.error);
   }
+}
+
+// The folder a recording goes to may be shared: a link another user planted there makes the
+// program refuse to start, and the file it leads to keeps what it held.
+TEST(RecordPath, APlantedLinkIsRefusedAndWhatItLeadsToIsKept) {
+  vt::e2e::ProgramRun run;
+  ASSERT_FALSE(run.folder().empty());
+  const std::string notes = run.folder() + "/notes.txt";
+  const std::string path = run.folder() + "/recorded.jsonl";
+  std::ofstream(notes) << "the victim's notes\n";
+  ASSERT_EQ(::symlink(notes.c_str(), path.c_str()), 0);
+  ASSERT_TRUE(run.play("{\"t\":0,\"pointer\":[10,10]}\n", {"--record", path}));
+  EXPECT_EQ(run.waitForExit(30), std::optional<int>(1)) << run.output();
+  EXPECT_NE(run.output().find("velkintouch: cannot write the recording " + path +
+                              ": it is a symbolic link\n"),
+            std::string::npos)
+      << run.output();
+  std::ifstream in(notes);
+  std::ostringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(kept.str(), "the victim's notes\n");
 }
 
 }  // namespace
