@@ -390,14 +390,14 @@ void GestureEngine::watchRest(const Touching& touching) {
     restingAt_.clear();
     return;
   }
-  const bool changed = touching.size() != restingAt_.size() ||
-                       std::any_of(touching.begin(), touching.end(), [this](const TouchPoint& t) {
-                         auto at = restingAt_.find(t.id);
-                         return at == restingAt_.end() || distance(mm(t), at->second) > kRestMoveMM;
-                       });
+  bool changed = touching.size() != restingAt_.size();
+  for (std::size_t i = 0; i < touching.size() && !changed; ++i) {
+    changed = touching[i].id != restingAt_[i].first ||
+              distance(mm(touching[i]), restingAt_[i].second) > kRestMoveMM;
+  }
   if (changed) {
     restingAt_.clear();
-    for (const TouchPoint& t : touching) restingAt_[t.id] = mm(t);
+    for (const TouchPoint& t : touching) restingAt_.emplace_back(t.id, mm(t));
     restingSince_ = clock_.now();
   }
   // Started once and moved on when it ends early, rather than again on every frame.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gesture/engine_contacts.h"
@@ -226,7 +227,7 @@ class GestureEngine {
   // there is a touch left to wait for.
   bool fingersDown_ = false;
   // Where the touching fingers were (mm) when they last moved or changed, and since when.
-  std::map<std::int32_t, Point> restingAt_;
+  std::vector<std::pair<std::int32_t, Point>> restingAt_;  // kept, so no frame allocates
   double restingSince_ = 0;
   Timer restTimer_;
   // What the trace calls the fingers lifting: they did, or they rested too long.
