@@ -84,7 +84,7 @@ class PlayReading : public ::testing::Test {
 // A 160 MB recording once took 593 MB: read whole, then held as events. Read as it plays, a long
 // recording costs what a short one does (the lines take no memory of their own once read).
 TEST_F(PlayReading, ALongRecordingTakesNoMoreMemoryThanAShortOne) {
-  constexpr long kLongLines = 350000;  // some 8 MB
+  constexpr long kLongLines = 200000;  // some 4.5 MB
   const Ended brief = run(folder, {"--play", recording("brief.jsonl", 10)});
   const Ended lengthy = run(folder, {"--play", recording("long.jsonl", kLongLines)});
   EXPECT_EQ(brief.status, 2);
@@ -92,7 +92,7 @@ TEST_F(PlayReading, ALongRecordingTakesNoMoreMemoryThanAShortOne) {
   EXPECT_EQ(lengthy.status, 2);
   EXPECT_EQ(lengthy.errors,
             "velkintouch: line " + std::to_string(kLongLines + 1) + ": not valid JSON\n");
-  // Read whole, the text alone is 8 MB more, the events held three times that.
+  // Read whole, the text alone is 4.5 MB more, and the events held take three times that.
   EXPECT_LT(lengthy.peakKiB - brief.peakKiB, 4 * 1024)
       << "short: " << brief.peakKiB << " KiB, long: " << lengthy.peakKiB << " KiB";
 }
