@@ -78,8 +78,6 @@ class RecordingReader {
   // The next event, nothing at the end of the input, or the first bad line's error (a line too
   // long, or the input failing, is named as a bad line is).
   ParseResult<std::optional<RecordedEvent>> next();
-  // The number of the line `next` read last.
-  std::size_t lineNumber() const { return lineNumber_; }
 
  private:
   std::istream& in_;
