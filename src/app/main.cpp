@@ -303,6 +303,18 @@ int main(int argc, char** argv) {
   }
   if (claim == vt::SingleInstance::Claim::busy) return 1;
 
+  // --record FILE is opened before anything starts, so a path that is refused ends the program
+  // with nothing shown and nothing to give back.
+  vt::PrivateFile recording;
+  if (const auto& path = options.record) {
+    std::string why;
+    if (!recording.open(*path, &why)) {
+      std::fprintf(stderr, "velkintouch: cannot write the recording %s: %s\n", path->c_str(),
+                   why.c_str());
+      return 1;
+    }
+  }
+
   vt::useKoreanFont();
   vt::useKoreanQtTexts();
   auto services = std::make_unique<DesktopServices>();
@@ -328,7 +340,9 @@ int main(int argc, char** argv) {
         [&services, &playback, &playEnded] {
           if (playEnded) playEnded();
           if (!playback->stays())
-            services->mainQueue.schedule(kPlaybackSettleSeconds, [] { QApplication::quit(); });
+            services->mainQueue.schedule(kPlaybackSettleSeconds, [&playback] {
+              QApplication::exit(playback->exitStatus());
+            });
         },
         &why);
     if (!played) {
@@ -383,13 +397,8 @@ int main(int argc, char** argv) {
 
   // --record FILE: every frame and key press goes to FILE as well, in the replay format. The
   // keys typed are in it, so only the user may read it.
-  vt::PrivateFile recording;
   std::unique_ptr<vt::SessionRecorder> recorder;
-  if (const auto& path = options.record) {
-    if (!recording.open(*path)) {
-      std::fprintf(stderr, "velkintouch: cannot write the recording %s\n", path->c_str());
-      return 1;
-    }
+  if (recording.isOpen()) {
     recorder = std::make_unique<vt::SessionRecorder>(
         services->clock, [&recording](const std::string& line) { recording.write(line + '\n'); });
     auto handle = touchSource.onFrame;

@@ -15,8 +15,9 @@ struct CommandLine;
 class DesktopBackend;
 class UserInput;
 
-// `velkintouch --play FILE [--evemu [--device DESC]]`: a recorded session read once at launch,
-// which then stands in for the touchpads, its pointer, click and key lines worked on the desktop
+// `velkintouch --play FILE [--evemu [--device DESC]]`: a recorded session read through once at
+// launch and then again as it plays (a recording in the replay format is never held whole), which
+// stands in for the touchpads, its pointer, click and key lines worked on the desktop
 // the program runs on: through XTest on an X display, through KWin's fake input on Plasma with
 // Wayland (no X server needed). (Kept apart from the program's entry, whose toolkit headers have
 // names of their own for key presses.)
@@ -45,6 +46,9 @@ class Playback {
 
   // `--stay`: the program keeps running after the last line.
   bool stays() const { return stay_; }
+  // What the program ends with once the playing is over: 0, or 2 when a line that could not be
+  // read ended it (input read only as it plays, or a file changed since it was read through).
+  int exitStatus() const;
 
  private:
   struct Parts;

@@ -22,8 +22,16 @@ std::size_t indexOf(MouseButton button) {
 }  // namespace
 
 RecordingPlayer::RecordingPlayer(const Clock& clock, MainQueue& queue, UserInput& input,
+                                 Lines lines)
+    : clock_(clock), queue_(queue), input_(input), lines_(std::move(lines)) {}
+
+RecordingPlayer::RecordingPlayer(const Clock& clock, MainQueue& queue, UserInput& input,
                                  std::vector<RecordedEvent> events)
-    : clock_(clock), queue_(queue), input_(input), events_(std::move(events)) {}
+    : RecordingPlayer(
+          clock, queue, input, [events = std::move(events), at = std::size_t{0}]() mutable {
+            return at < events.size() ? std::optional<RecordedEvent>(std::move(events[at++]))
+                                      : std::nullopt;
+          }) {}
 
 RecordingPlayer::~RecordingPlayer() {
   timer_.cancel();
@@ -39,6 +47,8 @@ bool RecordingPlayer::start() {
   if (!started_) {
     started_ = true;
     origin_ = clock_.now();
+    next_ = lines_();
+    if (next_) first_ = eventTime(*next_);
     scheduleNext();
   }
   return true;
@@ -50,24 +60,25 @@ void RecordingPlayer::stop() {
 }
 
 void RecordingPlayer::scheduleNext() {
-  if (next_ >= events_.size()) {
+  if (!next_) {
     // Posted, so that it comes after the last frame, which is on its way to `onFrame`.
     queue_.post([this] {
       if (onFinished) onFinished();
     });
     return;
   }
-  const double due = origin_ + eventTime(events_[next_]) - eventTime(events_.front());
+  const double due = origin_ + eventTime(*next_) - first_;
   timer_ = queue_.schedule(std::max(0.0, due - clock_.now()), [this] { playDue(); });
 }
 
 // Every line whose time has come plays now, so a late timer never makes the recording drift.
 void RecordingPlayer::playDue() {
   const double elapsed = clock_.now() - origin_;
-  const double first = eventTime(events_.front());
   do {
-    play(events_[next_++]);
-  } while (next_ < events_.size() && eventTime(events_[next_]) - first <= elapsed);
+    const RecordedEvent due = std::move(*next_);
+    next_ = lines_();
+    play(due);
+  } while (next_ && eventTime(*next_) - first_ <= elapsed);
   scheduleNext();
 }
 

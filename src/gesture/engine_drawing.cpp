@@ -38,7 +38,7 @@ void GestureEngine::handleDrawing(const Touching& touching) {
   }
   // A finger lifted or another took its place: the stroke so far is the letter. Leaving the
   // drawing releases the blocker before the letter's action runs.
-  enter(n == 0 ? Mode::idle : Mode::ignore, n == 0 ? "lifted" : "finger changed");
+  enter(n == 0 ? Mode::idle : Mode::ignore, n == 0 ? liftedWhy_ : "finger changed");
   finishDrawing();
 }
 

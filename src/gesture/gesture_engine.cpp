@@ -34,6 +34,7 @@ const char* toString(GestureEngine::Mode mode) {
 
 GestureEngine::GestureEngine(const Services& services)
     : clock_(services.clock),
+      queue_(services.mainQueue),
       config_(services.config),
       blocker_(services.blocker),
       overlay_(services.overlay),
@@ -49,7 +50,9 @@ GestureEngine::GestureEngine(const Services& services)
               trace_, [this] { windowModeEnded(); }),
       sampler_(services.log) {}
 
-GestureEngine::~GestureEngine() = default;
+GestureEngine::~GestureEngine() {
+  restTimer_.cancel();
+}
 
 void GestureEngine::log(const std::string& message) {
   log_.write(message);
@@ -77,6 +80,7 @@ void GestureEngine::handle(const TouchFrame& contacts, Size padSize) {
   Touching touching;
   std::copy_if(contacts.begin(), contacts.end(), std::back_inserter(touching), isTouching);
   fingersDown_ = !touching.empty();
+  watchRest(touching);
 
   if (window_.active()) {
     window_.handle(touching, pad_);
@@ -139,14 +143,14 @@ void GestureEngine::dispatch(const TouchFrame& contacts, const Touching& touchin
       } else if (n == 2) {
         begin(touching, "finger replaced");  // a new touch
       } else {
-        enter(Mode::idle, "lifted");
+        enter(Mode::idle, liftedWhy_);
       }
       return;
     case Mode::drawing:
       handleDrawing(touching);
       return;
     case Mode::ignore:
-      if (n == 0) enter(Mode::idle, "lifted");
+      if (n == 0) enter(Mode::idle, liftedWhy_);
       return;
     case Mode::windowSample:
       handleWindowSample(touching);
@@ -378,6 +382,42 @@ void GestureEngine::windowModeEnded() {
   // Frames only come while fingers touch and once when the last one lifts. With none down there
   // is nothing left to ignore, and waiting for an empty frame would swallow the next touch.
   if (mode_ == Mode::ignore && !fingersDown_) enter(Mode::idle, "window mode ended");
+}
+
+void GestureEngine::watchRest(const Touching& touching) {
+  if (touching.empty()) {
+    restTimer_.cancel();
+    restingAt_.clear();
+    return;
+  }
+  bool changed = touching.size() != restingAt_.size();
+  for (std::size_t i = 0; i < touching.size() && !changed; ++i) {
+    changed = touching[i].id != restingAt_[i].first ||
+              distance(mm(touching[i]), restingAt_[i].second) > kRestMoveMM;
+  }
+  if (changed) {
+    restingAt_.clear();
+    for (const TouchPoint& t : touching) restingAt_.emplace_back(t.id, mm(t));
+    restingSince_ = clock_.now();
+  }
+  // Started once and moved on when it ends early, rather than again on every frame.
+  if (!restTimer_.isValid()) {
+    restTimer_ =
+        queue_.schedule(kRestLimit - (clock_.now() - restingSince_), [this] { restEnded(); });
+  }
+}
+
+void GestureEngine::restEnded() {
+  restTimer_ = Timer();
+  const double rested = clock_.now() - restingSince_;
+  if (rested < kRestLimit) {
+    restTimer_ = queue_.schedule(kRestLimit - rested, [this] { restEnded(); });
+    return;
+  }
+  log("10분 동안 움직이지 않은 손가락: 뗀 것으로 봄");
+  liftedWhy_ = "rested 10 minutes";
+  handle({}, pad_);
+  liftedWhy_ = "lifted";
 }
 
 void GestureEngine::checkConsistency() {

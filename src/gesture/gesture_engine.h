@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gesture/engine_contacts.h"
@@ -90,6 +91,10 @@ class GestureEngine {
   static constexpr double kScrollMoveMM = 3.5;    // a narrow touch moved: it is a scroll
   static constexpr double kLiveSpreadStepMM = 1;  // live spread display ignores smaller changes
   static constexpr double kMinStrokeMM = 6;       // a stroke must be longer than this to count
+  // Fingers that neither moved nor lifted for this long are taken as lifted: a stuck contact or
+  // a recording that holds its fingers down must not keep scrolling and clicks swallowed.
+  static constexpr double kRestLimit = 10 * 60;
+  static constexpr double kRestMoveMM = 1;  // a resting finger's noise stays below this
 
   explicit GestureEngine(const Services& services);
   virtual ~GestureEngine();
@@ -172,6 +177,12 @@ class GestureEngine {
   void windowModeEnded();
   void checkConsistency();
 
+  // Notes whether the touching fingers moved or changed, and keeps a timer for their rest.
+  void watchRest(const Touching& touching);
+  // The rest timer's end: the fingers lift, as far as the engine is concerned, once they have
+  // rested for `kRestLimit`.
+  void restEnded();
+
   std::optional<std::string> rejectReason(const TouchFrame& contacts) const;
   bool isPalm(const TouchFrame& contacts) const;
   std::optional<std::string> pinchReason(const Touching& touching) const;
@@ -189,6 +200,7 @@ class GestureEngine {
   void bug(const std::string& message);
 
   const Clock& clock_;
+  MainQueue& queue_;
   Config& config_;
   EventBlocker& blocker_;
   Overlay& overlay_;
@@ -214,6 +226,12 @@ class GestureEngine {
   // Some finger touched in the latest frame: window mode ending between frames knows whether
   // there is a touch left to wait for.
   bool fingersDown_ = false;
+  // Where the touching fingers were (mm) when they last moved or changed, and since when.
+  std::vector<std::pair<std::int32_t, Point>> restingAt_;  // kept, so no frame allocates
+  double restingSince_ = 0;
+  Timer restTimer_;
+  // What the trace calls the fingers lifting: they did, or they rested too long.
+  const char* liftedWhy_ = "lifted";
 
   WindowModeSession window_;
   WindowSampler sampler_;

@@ -87,6 +87,15 @@ class LineParser {
   virtual std::optional<ParseError> readLine(std::string_view line) = 0;
   ParseError fail(std::string message) const { return {line_, std::move(message)}; }
 
+  // Takes an event of the line. Kernel times count from the boot or from 1970, so the limit a
+  // replayed session's times keep applies to the time since the first event.
+  std::optional<ParseError> add(const InputEvent& event) {
+    if (!events.empty() && std::abs(event.time - events.front().time) > kMaxRecordingTime)
+      return fail("the time must lie within 10000000 s of the first event's");
+    events.push_back(event);
+    return std::nullopt;
+  }
+
  private:
   std::size_t line_ = 0;
 };
@@ -196,8 +205,7 @@ class EvemuParser : public LineParser {
     auto code = eventWord(fields[2], 16);
     auto value = integer<std::int32_t>(fields[3]);
     if (!time || !type || !code || !value) return fail(kUsage);
-    events.push_back({*time, *type, *code, *value});
-    return std::nullopt;
+    return add({*time, *type, *code, *value});
   }
 
   bool eventsAllowed_;
@@ -286,10 +294,7 @@ class EvtestParser : public LineParser {
           {"SYN_REPORT", evdev::kSynReport},
       };
       for (const auto& [name, code] : kSyn) {
-        if (rest.find(name) != std::string_view::npos) {
-          events.push_back({*time, evdev::kEvSyn, code, 0});
-          return std::nullopt;
-        }
+        if (rest.find(name) != std::string_view::npos) return add({*time, evdev::kEvSyn, code, 0});
       }
       return fail(kUsage);
     }
@@ -302,8 +307,7 @@ class EvtestParser : public LineParser {
     auto code = eventWord(rest.substr(codeAt + 7, rest.find(' ', codeAt + 7) - codeAt - 7), 10);
     auto value = integer<std::int32_t>(trimmed(rest.substr(valueAt + 8)));
     if (!type || !code || !value) return fail(kUsage);
-    events.push_back({*time, *type, *code, *value});
-    return std::nullopt;
+    return add({*time, *type, *code, *value});
   }
 
   bool inHeader_ = true;

@@ -385,16 +385,27 @@ ParseResult<std::vector<RecordedEvent>> readRecording(std::string_view text, Lin
 RecordingReader::RecordingReader(std::istream& in) : in_(in) {}
 
 ParseResult<std::optional<RecordedEvent>> RecordingReader::next() {
-  while (std::getline(in_, line_)) {
+  if (!line_) line_ = std::make_unique_for_overwrite<char[]>(kMaxLineBytes + 1);
+  for (;;) {
+    // Stores up to kMaxLineBytes characters; a line break right after them still ends the line.
+    in_.getline(line_.get(), static_cast<std::streamsize>(kMaxLineBytes + 1));
+    const auto taken = static_cast<std::size_t>(in_.gcount());
+    if (in_.bad()) return ParseError{lineNumber_ + 1, "the recording could not be read"};
+    if (taken == 0 && in_.eof()) return std::optional<RecordedEvent>();
     ++lineNumber_;
-    std::string_view line = line_;
+    if (in_.fail() && !in_.eof())
+      return ParseError{lineNumber_, "longer than " + std::to_string(kMaxLineBytes) + " bytes"};
+    // Without a line break (the last line) every character taken is the line's.
+    std::string_view line(line_.get(), in_.eof() ? taken : taken - 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (isBlank(line)) continue;
+    if (isBlank(line)) {
+      if (in_.eof()) return std::optional<RecordedEvent>();
+      continue;
+    }
     auto event = readRecordingLine(line, lineNumber_);
     if (!event) return event.error();
     return std::optional<RecordedEvent>(std::move(event).value());
   }
-  return std::optional<RecordedEvent>();
 }
 
 std::string writeRecordingLine(const RecordedEvent& event) {

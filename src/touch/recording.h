@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,16 +66,22 @@ ParseResult<RecordedEvent> readRecordingLine(std::string_view line, std::size_t 
 ParseResult<std::vector<RecordedEvent>> readRecording(
     std::string_view text, LineReading reading = LineReading::shapedFirst);
 
-// A recording read a line at a time, as it is replayed: memory does not grow with its length.
+// A recording read a line at a time, as it is replayed: memory does not grow with its length,
+// nor with a line's, as a line longer than `kMaxLineBytes` is refused (an endless one, such as
+// /dev/zero gives, would otherwise be read for ever).
 class RecordingReader {
  public:
+  // Far above any line a recorder writes (a frame of ten fingers is some 300 bytes).
+  static constexpr std::size_t kMaxLineBytes = 1 << 20;
+
   explicit RecordingReader(std::istream& in);
-  // The next event, nothing at the end of the input, or the first bad line's error.
+  // The next event, nothing at the end of the input, or the first bad line's error (a line too
+  // long, or the input failing, is named as a bad line is).
   ParseResult<std::optional<RecordedEvent>> next();
 
  private:
   std::istream& in_;
-  std::string line_;
+  std::unique_ptr<char[]> line_;  // made at the first line, touched only as far as lines reach
   std::size_t lineNumber_ = 0;
 };
 

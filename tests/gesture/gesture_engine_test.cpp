@@ -569,6 +569,55 @@ TEST_F(GestureEngineTest, SwitchedOffWhileTheBadgeShowsEarlyGivesThePointerBack)
   EXPECT_EQ(mode(), Mode::idle);
 }
 
+// --- fingers that rest ----------------------------------------------------------------------
+
+// A stuck contact, or a recording holding its fingers down for days, would keep scrolling and
+// clicks swallowed all that time: fingers still for ten minutes count as lifted.
+TEST_F(GestureEngineTest, FingersRestingTenMinutesEndTheTouchAsIfTheyLifted) {
+  const double limit = GestureEngine::kRestLimit;
+  ASSERT_EQ(limit, 600);
+  struct Case {
+    const char* name;
+    std::function<void(double t)> touch;  // ends with the fingers at rest, blocking
+    std::string lastTransition;
+  };
+  const Case cases[] = {
+      {"a drawing",
+       [&](double t) {
+         slide(t, kA, kWide, {3, 3}, {3, 3}, 5);
+       },
+       "engine: drawing → rested 10 minutes → idle"},
+      {"an ignored held slide",
+       [&](double t) {
+         slide(t, kA, kNarrow, {0, 0}, {0, 6}, 6);
+       },
+       "engine: ignore → rested 10 minutes → idle"},
+  };
+  double t = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.touch(t);
+    const double rest = t + 0.1;  // the last frame moved the fingers at about this time
+    ASSERT_TRUE(blocker.blocking());
+    // A real move starts the rest again; noise below a millimetre after it does not.
+    send(rest + 100, {{1, 4, kLeft + 3.5, kRow + 2}, {2, 4, kLeft + 35 + 3.5, kRow + 2}});
+    send(rest + 200, {{1, 4, kLeft + 3.9, kRow + 2.4}, {2, 4, kLeft + 35 + 3.9, kRow + 2.4}});
+    sim.time.advanceTo(at(rest + 100 + limit - 1));
+    EXPECT_TRUE(blocker.blocking());
+    EXPECT_NE(mode(), Mode::idle);
+    sim.time.advanceTo(at(rest + 100 + limit));
+    EXPECT_FALSE(blocker.blocking());
+    EXPECT_EQ(mode(), Mode::idle);
+    EXPECT_FALSE(overlay.isVisible());
+    EXPECT_EQ(transitions.back(), c.lastTransition);
+    // Lifting the fingers at last ends nothing more.
+    const std::size_t told = transitions.size();
+    lift(rest + 200 + limit);
+    EXPECT_EQ(transitions.size(), told);
+    t = rest + 200 + limit + 1;
+  }
+}
+
 TEST_F(GestureEngineTest, ResetEndsWindowModeAndKeepsHooks) {
   engine.windowUnderPointer = true;
   engine.onTrained = [](const std::string&) {};

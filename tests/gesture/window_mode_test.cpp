@@ -80,7 +80,8 @@ TEST_F(WindowModeTest, EnteringStartsThePollAndLeavingStopsIt) {
     EXPECT_EQ(logLines.back(), c.logLine);
     EXPECT_TRUE(blocker.windowMode());
     EXPECT_EQ(windowResizing(), resize);
-    EXPECT_EQ(sim.time.pendingCount(), 1u);
+    // The poll, and the engine's watch on the fingers that still rest on the pad.
+    EXPECT_EQ(sim.time.pendingCount(), 2u);
     EXPECT_NEAR(sim.time.nextDueTime() - at(t + 0.01), 1.0 / 60, 1e-6);
 
     engine.endWindowMode();
@@ -89,8 +90,8 @@ TEST_F(WindowModeTest, EnteringStartsThePollAndLeavingStopsIt) {
     EXPECT_FALSE(blocker.windowMode());
     EXPECT_FALSE(cursor.isShown());
     EXPECT_FALSE(mover.isActive());
-    EXPECT_EQ(sim.time.pendingCount(), 0u);
-    engine.endWindowMode();  // already off: nothing more
+    EXPECT_EQ(sim.time.pendingCount(), 1u);  // the watch on the resting fingers
+    engine.endWindowMode();                  // already off: nothing more
     EXPECT_EQ(std::count(logLines.begin(), logLines.end(), "창 모드 끔"), 1);
     lift(t + 0.5);
     t += 1;
@@ -177,6 +178,8 @@ TEST_F(WindowModeTest, ClickEndsWindowModeOnlyAQuarterSecondAfterEntering) {
   EXPECT_FALSE(windowMode());
   EXPECT_EQ(transitions.front(), "window: move → click → off");
   EXPECT_EQ(logLines, (Lines{"클릭 → 창 모드 끝", "창 모드 끔"}));
+  EXPECT_EQ(sim.time.pendingCount(), 1u);  // the watch on the fingers that are still down
+  lift(0.6);
   EXPECT_EQ(sim.time.pendingCount(), 0u);
 }
 

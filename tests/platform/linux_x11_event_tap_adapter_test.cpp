@@ -1,3 +1,7 @@
+// Before X11's headers, whose macros take some of the core's names.
+#include "gesture/gesture_engine.h"
+#include "support/engine_desk.h"
+
 #include "x11_test_desktop.h"
 
 #include <X11/keysym.h>
@@ -198,6 +202,38 @@ TEST_F(X11EventTapAdapterTest, GrabsFollowTheFlagsAndGoWhenEverythingIsSwitchedO
   EXPECT_FALSE(tap->grabs().keyboard);
   x11test::click(*connection, 5);
   EXPECT_TRUE(clientGets(ButtonPress, 5));
+}
+
+// A drawing whose fingers rest (a stuck contact, a recording that holds them down for days)
+// gives the pointer back to the applications once they have rested ten minutes.
+TEST_F(X11EventTapAdapterTest, FingersRestingTenMinutesGiveThePointerBack) {
+  EngineDesk desk;  // everything but the blocker and the clock, which are the real tap's
+  GestureEngine engine({time, time, desk.sim.screens, desk.config, *blocker, desk.overlay,
+                        desk.cursor, desk.mover, desk.debugLog, desk.liveState,
+                        desk.settingsVisibility, desk.templates, desk.runner});
+  std::vector<std::string> transitions;
+  engine.setTrace([&](const Transition& t) { transitions.push_back(describe(t)); });
+  const Size pad = kDefaultPadSize;
+  auto hand = [&](double moved) {  // two fingers 35 mm apart, moved together
+    return TouchFrame{{1, 4, (40 + moved) / pad.width, 0.5, 5},
+                      {2, 4, (75 + moved) / pad.width, 0.5, 5}};
+  };
+  for (int step = 0; step <= 5; ++step) {
+    time.advance(0.01);
+    engine.handle(hand(step), pad);
+  }
+  ASSERT_EQ(transitions.back(), "engine: undecided → both fingers moved → drawing");
+  EXPECT_TRUE(tap->grabs().pointer);
+
+  time.advance(GestureEngine::kRestLimit - 1);
+  EXPECT_TRUE(tap->grabs().pointer);
+  x11test::click(*connection, 4);
+  time.advance(1 + EventBlocker::kMomentumWindow);
+  EXPECT_EQ(transitions.back(), "engine: drawing → rested 10 minutes → idle");
+  EXPECT_FALSE(tap->grabs().pointer);
+  x11test::click(*connection, 5);
+  EXPECT_TRUE(clientGets(ButtonPress, 5));
+  EXPECT_EQ(received(ButtonPress, 4), 0u);
 }
 
 // The blocker and its tap on the program's own clock, with the date played by the test: a date

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/posix/posix_files.h"
@@ -49,6 +51,65 @@ TEST(PrivateFile, IsTheOwnersAloneAndNotInheritedByLaunchedPrograms) {
   PrivateFile nowhere;
   EXPECT_FALSE(nowhere.open(joinPath(folder, "missing/folder/file")));
   EXPECT_FALSE(nowhere.write("x"));
+  files.remove(folder);
+}
+
+// The recording's folder may be shared: whatever another user planted at the path is refused
+// and left as it was, and so is the file it leads to.
+TEST(PrivateFile, RefusesWhatItFindsAtThePathUnlessItIsTheUsersOwnPlainFile) {
+  const std::string folder = makeTemporaryFolder("velkin-private-");
+  PosixFiles files(folder, folder);
+  const std::string notes = joinPath(folder, "notes.txt");  // the victim's file
+  const std::string at = joinPath(folder, "session.jsonl");
+
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {"a symbolic link", [&] { ASSERT_EQ(::symlink(notes.c_str(), at.c_str()), 0); },
+       "it is a symbolic link"},
+      {"a hard link", [&] { ASSERT_EQ(::link(notes.c_str(), at.c_str()), 0); },
+       "it has other names (hard links)"},
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); },
+       "it is not a regular file"},
+      {"a folder", [&] { ASSERT_EQ(::mkdir(at.c_str(), 0777), 0); }, "it is a folder"},
+  };
+  // Only root can give a file away; as anyone else the kernel's own checks do this part.
+  if (::geteuid() == 0) {
+    cases.push_back({"another user's file",
+                     [&] {
+                       ASSERT_TRUE(files.write(at, "theirs\n"));
+                       ASSERT_EQ(::chown(at.c_str(), 4321, 4321), 0);
+                     },
+                     "it belongs to another user"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(files.write(notes, "the victim's notes\n"));
+    ASSERT_EQ(::chmod(notes.c_str(), 0644), 0);
+    c.plant();
+    struct stat before {};
+    ASSERT_EQ(::lstat(at.c_str(), &before), 0);
+
+    PrivateFile file;
+    std::string why;
+    EXPECT_FALSE(file.open(at, &why));
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(why, c.reason);
+    EXPECT_EQ(files.read(notes), "the victim's notes\n");
+    EXPECT_EQ(modeOf(notes), 0644u);
+    struct stat after {};
+    ASSERT_EQ(::lstat(at.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, before.st_size);
+    if (S_ISDIR(after.st_mode)) {
+      ::rmdir(at.c_str());
+    } else {
+      ::unlink(at.c_str());
+    }
+  }
   files.remove(folder);
 }
 

@@ -175,6 +175,17 @@ TEST(EvemuReaderTest, MalformedLinesNameTheirLine) {
       {false, "E: 1.0 0003 0035 12x\n", 1, "E: needs"},
       {false, "E: 1.0 0003 10000 1\n", 1, "E: needs"},
       {false, "E: -1.0 0003 0035 1\n", 1, "E: needs"},
+      // A gap no session has would keep the playback waiting for ever; times from 1970 are fine.
+      {false, "E: 1700000000.0 0000 0000 0\nE: 1e300 0000 0000 0\n", 2, "within 10000000 s"},
+      {false, "E: 1e300 0000 0000 0\nE: 0.5 0000 0000 0\n", 2, "within 10000000 s"},
+      {true,
+       "Event: time 5.0, type 3 (EV_ABS), code 53 (X), value 4\n"
+       "Event: time 10000006.0, -------------- SYN_REPORT ------------\n",
+       2, "within 10000000 s"},
+      {true,
+       "Event: time 5.0, -------------- SYN_REPORT ------------\n"
+       "Event: time 1e300, type 3 (EV_ABS), code 53 (X), value 4\n",
+       2, "within 10000000 s"},
       {false, "# absinfo: 53 0\n", 1, "# absinfo: needs"},
       {false, "\n\nhello\n", 3, "unknown line"},
       {false, "Q: 1\n", 1, "unknown line kind"},

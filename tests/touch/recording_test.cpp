@@ -161,5 +161,48 @@ TEST(RecordingTest, BadLinesNameTheirLineAndTheFault) {
   }
 }
 
+// Read as it plays, a line is held whole only up to the bound: an endless one is refused with
+// its number instead of being read until memory runs out.
+TEST(RecordingTest, ALineLongerThanTheBoundIsRefusedWithItsNumber) {
+  const std::size_t bound = RecordingReader::kMaxLineBytes;
+  // A line of exactly `size` bytes: a key press with a note the reader passes over.
+  auto padded = [](std::size_t size) {
+    const std::string head = R"({"t":1,"key":7,"note":")";
+    const std::string tail = R"("})";
+    return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+  };
+  const std::string first = "{\"t\":0,\"key\":1}\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<std::size_t> refusedLine;
+  };
+  const Case cases[] = {
+      {"at the bound", first + padded(bound) + "\n", std::nullopt},
+      {"at the bound, the last line without its break", first + padded(bound), std::nullopt},
+      {"one byte over", first + padded(bound + 1) + "\n", 2},
+      {"an endless line of NUL bytes", first + std::string(3 * bound, '\0'), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    RecordingReader reader(in);
+    auto event = reader.next();
+    ASSERT_TRUE(event.ok() && event.value().has_value());
+    event = reader.next();
+    if (c.refusedLine) {
+      ASSERT_FALSE(event.ok());
+      EXPECT_EQ(event.error(), (ParseError{*c.refusedLine, "longer than 1048576 bytes"}));
+      continue;
+    }
+    ASSERT_TRUE(event.ok());
+    ASSERT_TRUE(event.value().has_value());
+    EXPECT_EQ(*event.value(), RecordedEvent(KeyDown{1, 7}));
+    event = reader.next();
+    ASSERT_TRUE(event.ok());
+    EXPECT_FALSE(event.value().has_value());
+  }
+}
+
 }  // namespace
 }  // namespace vt
