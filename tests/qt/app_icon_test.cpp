@@ -79,8 +79,10 @@ double luminance(QRgb colour) {
 }
 
 double contrast(QRgb a, QRgb b) {
-  const auto [dark, light] = std::minmax(luminance(a), luminance(b));
-  return (light + 0.05) / (dark + 0.05);
+  // By value: minmax of two temporaries hands back references to them.
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The launcher's icon (menus, docks, the autostart list: wherever the desktop draws it, on a
