@@ -108,7 +108,10 @@ KWinScrollHold::KWinScrollHold(std::string stateFile, QString service, Log log)
   // Listening before the first try: a device that comes up in between is not missed.
   auto* watch = new DeviceWatch([this](const std::string& device) { deviceAdded(device); });
   watch_.reset(watch);
-  QDBusConnection::sessionBus().connect(service_, kManagerPath, kManagerInterface,
+  // From whichever connection sends it: Qt matches a named sender by the owner it last heard of,
+  // and drops the announcement of a KWin that has just come (back) up when that news is late. An
+  // announcement only makes the program try again, and the retry goes to KWin by its name.
+  QDBusConnection::sessionBus().connect(QString(), kManagerPath, kManagerInterface,
                                         QStringLiteral("deviceAdded"), watch,
                                         SLOT(deviceAdded(QString)));
   // Left behind by a run that died while holding, or that could not give everything back.
