@@ -9,7 +9,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 preset="${1:-debug}"
-cmake --preset "$preset" -DVELKIN_WERROR="${VELKIN_WERROR:-OFF}" \
+# VELKIN_BUILD_BENCH=OFF leaves the benchmarks out of a preset that builds them (CI, which does
+# not run them).
+extra=()
+if [ -n "${VELKIN_BUILD_BENCH:-}" ]; then extra+=(-DVELKIN_BUILD_BENCH="$VELKIN_BUILD_BENCH"); fi
+cmake --preset "$preset" "${extra[@]}" -DVELKIN_WERROR="${VELKIN_WERROR:-OFF}" \
   -DVELKIN_REQUIRE_UNISTROKE="${VELKIN_REQUIRE_UNISTROKE:-OFF}" \
   -DCMAKE_CXX_FLAGS_DEBUG="${VELKIN_DEBUG_INFO:--g}" >/dev/null
 cmake --build --preset "$preset" 2>&1 | tail -n 20
