@@ -5,6 +5,10 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
@@ -15,5 +19,11 @@ int main(int argc, char** argv) {
   // its window-mode surface is one of KWin's windows.
   qputenv("QT_QPA_PLATFORM", "wayland");
   QGuiApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+  // Leaks are looked for while Qt's plugins are still loaded: at the process's end they are
+  // unloaded first, and what a plugin keeps in its own globals would then look leaked.
+  __lsan_do_leak_check();
+#endif
+  return status;
 }
